@@ -1,0 +1,29 @@
+#!/bin/bash
+# Installs whatever the build, the program and the tests need and is not there yet.
+# Runs as root on Debian 12; a machine that has everything is left alone.
+set -euo pipefail
+
+PACKAGES=(
+    build-essential cmake ninja-build ccache pkg-config
+    qt6-base-dev qt6-image-formats-plugins libgl-dev
+    libcurl4-openssl-dev libsimdjson-dev
+    yt-dlp ffmpeg python3
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth
+    tinyproxy dante-server microsocks openssl
+    clang libclang-rt-14-dev
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
