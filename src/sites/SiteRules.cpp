@@ -2,20 +2,257 @@
 
 #include "sites/URL.h"
 
-bool IsSupportedURL(const QString&) { return false; }
+#include <QRandomGenerator>
+#include <QStringList>
 
-bool IsYouTubeURL(const QString&) { return false; }
+namespace {
 
-bool IsYouTubeHost(const QString&) { return false; }
+// Searched for in the lower-cased address: the sites that pass without parsing.
+const char* const AcceptedSites[] = {
+    "youtube.com",
+    "youtu.be",
+    "facebook.com",
+    "instagram.com",
+    "vimeo.com",
+    "dailymotion.com",
+    "soundcloud.com",
+    ".vk.com", // any subdomain
+    "//vk.com", // the bare domain right after the scheme
+    "twitch.tv",
+    ".bandcamp.com", // artist subdomains only
+    "nicovideo.jp",
+    "v.qq.com",
+    "weibo.com",
+    "pornhub.com",
+    "phncdn.com", // Pornhub's media delivery
+    "youporn.com",
+    "xhamster.com",
+    "redtube.com",
+    "xvideos.com",
+    "xnxx.com",
+};
 
-QString GetSiteShortName(const QString&) { return QString(); }
+struct TPlaylistPathRule {
+    const char* Hosts;
+    const char* Paths;
+    int Mode;
+};
 
-bool IsSitePathURL(const QString&, const QString&, const QString&, int) { return false; }
+// Addresses of other sites that name a playlist, channel or album rather than one video.
+const TPlaylistPathRule PlaylistPathRules[] = {
+    { "vk.com", "/videos- /podcasts- /vkmusic /audios /music/", 1 },
+    { "facebook.com", "/pg/", 1 },
+    { "vimeo.com", "/channels/ /groups/ /showcase/ /staff/", 1 },
+    { "soundcloud.com", "/sets/", -1 },
+    { ".bandcamp.com", "/album/", 1 },
+    { "v.qq.com", "/vplus/", 1 },
+    { "nicovideo.jp", "/mylist/ /series/ /ranking", 1 },
+    { "weibo.com", "type=channel", -1 },
+    { "redtube.com", "/users/ /channels/", 1 },
+    { "pornhub.com", "/users/ /channels/ /playlist/ /model/", 1 },
+    { "xhamster.com", "/tags/ /channels/ /playlist/", 1 },
+};
+
+const QLatin1String PlaylistPathPrefix("/playlist?list=");
+
+bool ContainsYouTubeDomain(const QString& lowerText)
+{
+    return lowerText.contains(QLatin1String(YouTubeDomain))
+        || lowerText.contains(QLatin1String(YouTubeShortLinkDomain));
+}
+
+// The text after the first `marker` up to the next "&" (or the end).
+QString ValueAfter(const QString& text, const QString& marker)
+{
+    const qsizetype pos = text.indexOf(marker);
+    if (pos < 0)
+        return QString();
+    const QString rest = text.mid(pos + marker.size());
+    const qsizetype amp = rest.indexOf(QLatin1Char('&'));
+    return amp < 0 ? rest : rest.left(amp);
+}
+
+// Ids taken from an address end up in thumbnail file names and in the list file's tags: keep path
+// separators, XML and shell-special characters out of them. Real site ids never hold any of these.
+QString SafeIdText(const QString& id)
+{
+    QString result = id;
+    for (QChar& c : result) {
+        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    return result;
+}
+
+} // namespace
+
+bool IsSupportedURL(const QString& url)
+{
+    const QString t = url.toLower();
+    if (!t.isEmpty() && t.startsWith(QLatin1String("http"))) {
+        for (const char* site : AcceptedSites) {
+            if (t.contains(QLatin1String(site)))
+                return true;
+        }
+    }
+    return TURL(url).isDownloadURL;
+}
+
+bool IsYouTubeURL(const QString& url)
+{
+    const QString t = url.toLower();
+    return !t.isEmpty() && t.startsWith(QLatin1String("http")) && ContainsYouTubeDomain(t);
+}
+
+bool IsYouTubeHost(const QString& host) { return ContainsYouTubeDomain(host.toLower()); }
+
+QString GetSiteShortName(const QString& host)
+{
+    QString name = host;
+    if (name.startsWith(QLatin1String("www.")))
+        name.remove(0, 4);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.remove(dot, 1);
+    return name.left(3);
+}
+
+bool IsSitePathURL(const QString& hostList, const QString& pathList, const QString& url, int mode)
+{
+    const TURL parsed(url);
+    const QStringList hosts = hostList.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList paths = pathList.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& host : hosts) {
+        if (!parsed.Host.contains(host))
+            continue;
+        for (const QString& path : paths) {
+            const qsizetype position = parsed.URI.indexOf(path) + 1; // 0 when absent
+            if (mode > 0 && position == mode)
+                return true;
+            if (mode == -1 && position > 0)
+                return true;
+            if (mode < -1 && position >= -qsizetype(mode))
+                return true;
+        }
+    }
+    return false;
+}
 
 void GetVideoAndPlaylistURL(const QString& url, QString& VideoURL, QString& PlaylistURL)
 {
     VideoURL = url;
     PlaylistURL.clear();
+
+    QString u = url;
+    u.replace(QLatin1String("?feature=player_detailpageAND="), QLatin1String("?v="), Qt::CaseInsensitive);
+
+    if (IsYouTubeURL(u)) {
+        TURL r(u);
+        QString id;
+        if (r.URI.contains(QLatin1String("v="))) {
+            id = r.URI;
+            qsizetype pos = id.indexOf(QLatin1String("&v="));
+            if (pos >= 0)
+                id.remove(0, pos + 3);
+            pos = id.indexOf(QLatin1String("?v="));
+            if (pos >= 0)
+                id.remove(0, pos + 3);
+            pos = id.indexOf(QLatin1Char('&'));
+            if (pos >= 0)
+                id.truncate(pos);
+        } else if (r.Host == QLatin1String(YouTubeShortLinkDomain)) {
+            id = r.URI.mid(1);
+            qsizetype pos = id.indexOf(QLatin1Char('?'));
+            if (pos >= 0)
+                id.truncate(pos);
+            pos = id.indexOf(QLatin1Char('/'));
+            if (pos >= 1)
+                id.truncate(pos);
+            r.Host = QLatin1String(YouTubeDomain);
+        }
+        VideoURL
+            = id.isEmpty() ? QString() : r.Protocol + QLatin1String("://") + r.Host + QLatin1String("/watch?v=") + id;
+
+        bool isPlaylist = false;
+        if (r.URI.contains(QLatin1String("list="))) {
+            // The watch-later list given after "&" belongs to the viewer, not to the video.
+            if (r.URI.contains(QLatin1String("&list=")) && !r.URI.contains(QLatin1String("&list=WL"))) {
+                r.URI = PlaylistPathPrefix + ValueAfter(r.URI, QStringLiteral("&list="));
+                isPlaylist = true;
+            } else if (r.URI.contains(QLatin1String("?list="))) {
+                r.URI = PlaylistPathPrefix + ValueAfter(r.URI, QStringLiteral("?list="));
+                r.Host = QLatin1String(YouTubeDomain);
+                isPlaylist = true;
+            }
+        }
+        if (isPlaylist || r.URI.contains(QLatin1String("/user/")) || r.URI.contains(QLatin1String("/channel/")))
+            PlaylistURL = r.GetURLFromStruct();
+        return;
+    }
+
+    if (!u.contains(QLatin1String(DailymotionDomain))) {
+        for (const TPlaylistPathRule& rule : PlaylistPathRules) {
+            if (IsSitePathURL(QLatin1String(rule.Hosts), QLatin1String(rule.Paths), u, rule.Mode)) {
+                PlaylistURL = u;
+                VideoURL.clear();
+                return;
+            }
+        }
+        return;
+    }
+
+    TURL r(u);
+    if (r.DeleteParamFromURI(QStringLiteral("playlist"))) {
+        PlaylistURL = r.OriginURL;
+        VideoURL = r.GetURLFromStruct();
+    } else if (u.contains(QLatin1String("/playlist/")) || u.contains(QLatin1String("/videos"))) {
+        PlaylistURL = r.OriginURL;
+        VideoURL.clear();
+    }
 }
 
-void ApplyVideoIdRules(const QString&, const TURL&, int, QString&, QString&, QString&) { }
+void ApplyVideoIdRules(const QString& newURL, const TURL& urlStruct, int itemID, QString& VideoID,
+    QString& ThumbnailURL, QString& ImgVideoID)
+{
+    if (VideoID.isEmpty() && IsYouTubeURL(newURL) && urlStruct.URI.contains(QLatin1String("v="))) {
+        VideoID = SafeIdText(urlStruct.GetParamValue(QStringLiteral("v")));
+        ThumbnailURL = QLatin1String("http://") + QLatin1String(YouTubeImageHost) + QLatin1String("/vi/") + VideoID
+            + QLatin1String("/default.jpg");
+        ImgVideoID = VideoID + QLatin1String(".jpg");
+    }
+
+    if (VideoID.isEmpty() && urlStruct.Host.contains(QLatin1String(DailymotionDomain))
+        && urlStruct.URI.contains(QLatin1String("/video/"))) {
+        const QLatin1String marker("/video/");
+        QString id = urlStruct.URI.mid(urlStruct.URI.indexOf(marker) + marker.size());
+        qsizetype pos = id.indexOf(QLatin1Char('/'));
+        if (pos >= 0)
+            id.truncate(pos);
+        pos = id.indexOf(QLatin1Char('?'));
+        if (pos >= 0)
+            id.truncate(pos);
+        if (!id.isEmpty()) {
+            VideoID = SafeIdText(id);
+            ThumbnailURL = QLatin1String("https://www.") + QLatin1String(DailymotionDomain)
+                + QLatin1String("/thumbnail/video/") + VideoID;
+            ImgVideoID = GetSiteShortName(urlStruct.Host) + QLatin1Char('_') + VideoID + QLatin1String(".jpg");
+        }
+    }
+
+    if (VideoID.isEmpty() && urlStruct.Host.contains(QLatin1String(PornhubDomain))) {
+        const QString viewKey = urlStruct.GetParamValue(QStringLiteral("viewkey"));
+        if (!viewKey.isEmpty()) {
+            VideoID = SafeIdText(viewKey);
+            ImgVideoID = VideoID + QLatin1String(".jpg");
+        }
+    }
+
+    if (VideoID.size() < 5) {
+        if (itemID <= 10)
+            VideoID = SafeIdText(QLatin1String("rnd_") + GetSiteShortName(urlStruct.Host) + QLatin1Char('_')
+                + QString::number(QRandomGenerator::global()->bounded(100000000)));
+        else
+            VideoID = QLatin1String("id") + QString::number(itemID);
+        ImgVideoID = VideoID + QLatin1String(".jpg");
+    }
+}

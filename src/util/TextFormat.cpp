@@ -13,20 +13,19 @@ QString FormatFileSize(int mbDecimals, int kbDecimals, qint64 bytes, const QStri
     double value;
     int decimals;
     const char* unit;
-    if (bytes > GiB) {
-        value = double(bytes) / double(GiB);
+    bool decimalsValid;
+    if (bytes > GiB || bytes > MiB) {
+        const bool inGiB = bytes > GiB;
+        value = double(bytes) / double(inGiB ? GiB : MiB);
         decimals = mbDecimals;
-        unit = " GB";
-    } else if (bytes > MiB) {
-        value = double(bytes) / double(MiB);
-        decimals = mbDecimals;
-        unit = " MB";
+        unit = inGiB ? " GB" : " MB";
+        decimalsValid = decimals >= 1 && decimals <= 3;
     } else {
         value = double(bytes) / double(KiB);
         decimals = kbDecimals;
         unit = " KB";
+        decimalsValid = decimals >= 0 && decimals <= 3;
     }
-    const bool decimalsValid = (unit[1] == 'K') ? (decimals >= 0 && decimals <= 3) : (decimals >= 1 && decimals <= 3);
     if (!decimalsValid)
         return unchanged;
 
