@@ -1,7 +1,112 @@
 #include "util/WorkingFolders.h"
 
-double VersionTextToNumber(const QString&) { return 0; }
-TWorkingFolders SetUpWorkingFolders(const QString&) { return {}; }
-QString GetDefaultDownloadsFolder() { return {}; }
-void DeleteTemporaryFiles(const QString&) { }
-QString ToolProgramPath(const QString&, const QString& toolName) { return toolName; }
+#include "util/SystemHelpers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QString EXECUTABLE_SUFFIX = QStringLiteral(".exe");
+#else
+const QString EXECUTABLE_SUFFIX;
+#endif
+
+QString WithSlash(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
+
+// "yt-dlp" -> "CLIPWELL_YTDLP"
+QString ToolVariableName(const QString& toolName)
+{
+    QString name = QStringLiteral("CLIPWELL_");
+    for (const QChar c : toolName) {
+        if (c.isLetterOrNumber())
+            name += c.toUpper();
+    }
+    return name;
+}
+
+// An installer that is not newer than the running program is left over from an earlier update.
+void DeleteStaleInstaller(const QString& installerFileName)
+{
+    if (!QFileInfo::exists(installerFileName))
+        return;
+    const double installerVersion = VersionTextToNumber(GetFileVersionStr(installerFileName));
+    if (!(installerVersion > VersionTextToNumber(APP_VERSION_STR)))
+        QFile::remove(installerFileName);
+}
+
+}
+
+double VersionTextToNumber(const QString& versionText)
+{
+    QLocale numbers = QLocale::c();
+    numbers.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double number = numbers.toDouble(versionText, &ok);
+    return ok ? number : 0;
+}
+
+TWorkingFolders SetUpWorkingFolders(const QString& downloadsDir)
+{
+    TWorkingFolders folders;
+    folders.ProgrammDir = WithSlash(QCoreApplication::applicationDirPath());
+    const QString root = GetSpecialFolder(CSIDL_APPDATA);
+    if (!root.isEmpty()) {
+        folders.RootAppDataDir = WithSlash(root);
+        folders.AppDataDir = folders.RootAppDataDir + "Clipwell/";
+    } else {
+        folders.AppDataDir = folders.ProgrammDir;
+    }
+
+    QDir dir;
+    dir.mkpath(folders.AppDataDir + "temp/");
+    dir.mkpath(folders.AppDataDir + "temp/pl/");
+    dir.mkpath(folders.AppDataDir + "lists/");
+    dir.mkpath(folders.AppDataDir + "img/");
+    if (!downloadsDir.isEmpty())
+        dir.mkpath(downloadsDir);
+
+    folders.YTDLFileName = ToolProgramPath(folders.AppDataDir, "yt-dlp");
+    folders.FFMPEG_FILENAME = ToolProgramPath(folders.AppDataDir, "ffmpeg");
+    folders.UPDATE_FILENAME = folders.AppDataDir + "temp/clipwell_update.exe";
+
+    DeleteStaleInstaller(folders.UPDATE_FILENAME);
+    // the tool's predecessor, left behind by old installations
+    QFile::remove(folders.AppDataDir + "youtube-dl");
+    QFile::remove(folders.AppDataDir + "youtube-dl.exe");
+    return folders;
+}
+
+QString GetDefaultDownloadsFolder()
+{
+    QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (downloads.isEmpty())
+        downloads = GetSpecialFolder(CSIDL_PROFILE) + "/Downloads";
+    return WithSlash(downloads) + "Clipwell/";
+}
+
+void DeleteTemporaryFiles(const QString& appDataDir)
+{
+    const QString temp = appDataDir + "temp/";
+    DeleteFilesByMask(temp + "*.ytd");
+    DeleteFilesByMask(temp + "*.cmd");
+    DeleteFilesByMask(temp + "*.ytdp");
+    DeleteFilesByMask(temp + "pl/*");
+}
+
+QString ToolProgramPath(const QString& appDataDir, const QString& toolName)
+{
+    const QString chosen = qEnvironmentVariable(ToolVariableName(toolName).toLatin1().constData());
+    if (!chosen.isEmpty())
+        return chosen;
+    const QString inWorkingFolder = appDataDir + toolName + EXECUTABLE_SUFFIX;
+    if (QFileInfo(inWorkingFolder).isFile())
+        return inWorkingFolder;
+    const QString onPath = QStandardPaths::findExecutable(toolName);
+    return onPath.isEmpty() ? toolName : onPath;
+}
