@@ -1,11 +1,24 @@
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+#include "shell/MainF.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a second start leaves no trace, not even a connection to the display.
+    TSingleInstance instance(QStringLiteral("Clipwell"));
+    if (!instance.TryAcquire())
+        return 0;
+
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Clipwell 1.5");
-    window.show();
-    return app.exec();
+    auto MainForm = std::make_unique<TMainForm>();
+    // A logout, kill or Ctrl+C takes the same way out as closing the window.
+    const TTerminationSignals terminationSignals([&MainForm](int) { MainForm->close(); });
+    MainForm->show();
+    const int exitCode = app.exec();
+    MainForm.reset();
+    return exitCode;
 }
