@@ -2,6 +2,7 @@
 
 #include "model/DownloadFileData.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -85,6 +86,8 @@ public:
     // False when the file exists but cannot be read.
     bool LoadFromXMLFile(const QString& fileName);
     void TryCopyDownloadListToReserve(bool isFirstTry);
+    // Replaces the items by those of a list file's bytes (no reserve check, no restart).
+    void LoadFromXMLBytes(const QByteArray& bytes);
 
 private:
     std::vector<TDownloadFileData*> ItemsOfIDList(const QString& idList) const;

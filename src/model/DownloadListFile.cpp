@@ -1,0 +1,143 @@
+#include "model/DownloadFileList.h"
+#include "model/IDownloadListView.h"
+#include "model/ListFileFormat.h"
+#include "util/AtomicFile.h"
+#include "util/SystemHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace {
+
+constexpr qint64 MinReserveSizeForRestore = 20000;
+constexpr qint64 MaxListSizeForRestore = 2000;
+constexpr int SmallListItemCount = 5;
+
+}
+
+bool TDownloadFileList::CheckForSaveToXMLFile()
+{
+    if (!NeedSaveFileListFlag || !SaveToXMLFile(QString()))
+        return false;
+    NeedSaveFileListFlag = false;
+    return true;
+}
+
+bool TDownloadFileList::SaveToXMLFile(const QString& FileName)
+{
+    if (!CanSaveFileListFlag)
+        return false;
+    if (!FileName.isEmpty())
+        XMLFileName = FileName;
+
+    const QChar timeSeparator = LocaleTimeSeparator();
+    QString text;
+    text.reserve(qsizetype(Count()) * 640 + 256);
+    AppendListFileHeader(text, NextID);
+    for (int i = 0; i < Count(); ++i) {
+        TDownloadFileData* item = DFDList[size_t(i)].get();
+        item->ListIndex = i;
+        // An item that could not be read back is left out rather than keeping the whole list unsaved.
+        AppendListFileItem(text, *item, timeSeparator);
+    }
+    AppendListFileFooter(text);
+
+    const QFileInfo fileInfo(XMLFileName);
+    const QStorageInfo storage(fileInfo.absolutePath());
+    // Too little room: report failure so that the next timer check tries again.
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < 10 * qint64(text.size()))
+        return false;
+    if (WriteFileAtomically(XMLFileName, EncodeListFileText(text)))
+        return true;
+    const QDir folder = fileInfo.absoluteDir();
+    if (!folder.exists())
+        QDir().mkpath(folder.absolutePath());
+    return false;
+}
+
+void TDownloadFileList::SetNewXMLListFileName(const QString& FileName)
+{
+    XMLFileName = FileName;
+    ReserveXMLFileName = ReserveFileNameFor(FileName);
+    LoadFromXMLFile(FileName);
+}
+
+void TDownloadFileList::ClearItems()
+{
+    ListDFDForGetFormats.clear();
+    DFDDownloadingList.clear();
+    for (auto& item : DFDList) {
+        if (item->YTDLThread) {
+            item->StopDownload();
+            item->ListBoxIndex = -1;
+            item->ListIndex = -1;
+            RetiredDFDList.push_back(std::move(item));
+        }
+    }
+    DFDList.clear();
+    FreeRetiredItems();
+}
+
+bool TDownloadFileList::ReserveRestoreWanted(const QString& fileName)
+{
+    if (!View || ReserveXMLFileName.isEmpty())
+        return false;
+    const qint64 reserveSize = GetFileSize64(ReserveXMLFileName);
+    const qint64 listSize = GetFileSize64(fileName);
+    if (reserveSize <= MinReserveSizeForRestore || listSize < 0 || listSize >= MaxListSizeForRestore
+        || !DelAllByUser().isEmpty())
+        return false;
+    if (View->AskRestoreListFromReserve())
+        return true;
+    MoveToRecycleBin(ReserveXMLFileName);
+    return false;
+}
+
+bool TDownloadFileList::LoadFromXMLFile(const QString& fileName)
+{
+    ClearItems();
+    NextID = 11;
+    bool readable = true;
+    if (QFileInfo::exists(fileName)) {
+        QFile file(ReserveRestoreWanted(fileName) ? ReserveXMLFileName : fileName);
+        if (file.open(QIODevice::ReadOnly))
+            LoadFromXMLBytes(file.readAll());
+        else
+            readable = false;
+    }
+    CheckListForStartDownload(true);
+    PrevDFDListItemsCnt = Count();
+    return readable;
+}
+
+void TDownloadFileList::LoadFromXMLBytes(const QByteArray& bytes)
+{
+    const TListFileContent content = SplitListFileText(DecodeListFileBytes(bytes));
+    DFDList.reserve(size_t(content.ItemBodies.size()));
+    qint64 highestID = 0;
+    for (const QString& body : content.ItemBodies) {
+        auto item = std::make_unique<TDownloadFileData>(0, Count(), this, AppDataDir);
+        if (!ReadListFileItem(body, *item))
+            continue;
+        highestID = std::max<qint64>(highestID, item->ID);
+        DFDList.push_back(std::move(item));
+    }
+    // A broken or stale counter must not hand out an ID that an item already has.
+    NextID
+        = int(std::clamp<qint64>(std::max<qint64>(content.NextID, highestID + 1), 11, std::numeric_limits<int>::max()));
+}
+
+void TDownloadFileList::TryCopyDownloadListToReserve(bool isFirstTry)
+{
+    if (!isFirstTry) {
+        if (Count() == PrevDFDListItemsCnt)
+            return;
+        if (Count() <= SmallListItemCount && DelAllByUser().isEmpty())
+            return;
+    }
+    PrevDFDListItemsCnt = Count();
+    // QFile::copy never overwrites: the reserve is made once and renewed only after it has gone.
+    QFile::copy(XMLFileName, ReserveXMLFileName);
+}
