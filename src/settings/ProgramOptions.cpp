@@ -222,7 +222,8 @@ QStringList TMyProgramOptions::GetProxySwitchesForYtdl() const
     if (!HasUsableProxy(*this))
         return {};
     // The tool knows no "http(s)" scheme: an HTTP proxy is "http" to it whether or not it tunnels.
-    const QString scheme = ProxyType == ptConnect ? QStringLiteral("http") : SchemeWord(ProxyType);
+    const bool socks = ProxyType == ptSOCKS4 || ProxyType == ptSOCKS5;
+    const QString scheme = socks ? SchemeWord(ProxyType) : QStringLiteral("http");
     return { QStringLiteral("--proxy"), ProxyAddress(scheme, *this) };
 }
 
