@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String SchemeSeparator("://");

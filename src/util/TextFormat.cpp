@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 QString FormatFileSize(int mbDecimals, int kbDecimals, qint64 bytes, const QString& unchanged)
@@ -14,7 +15,7 @@ QString FormatFileSize(int mbDecimals, int kbDecimals, qint64 bytes, const QStri
     int decimals;
     const char* unit;
     bool decimalsValid;
-    if (bytes > GiB || bytes > MiB) {
+    if (bytes > MiB) {
         const bool inGiB = bytes > GiB;
         value = double(bytes) / double(inGiB ? GiB : MiB);
         decimals = mbDecimals;
