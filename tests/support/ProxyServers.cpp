@@ -109,9 +109,12 @@ QStringList TProxyServer::WriteConfiguration(const TOptions& options)
     case pkDanted: {
         const QString text = "logoutput: " + dir + "/danted.log\n" + "internal: 127.0.0.1 port = " + port + "\n"
             + "external: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n"
-            + "user.privileged: root\nuser.unprivileged: nobody\n"
+            // only root may switch users; as anyone else danted runs as that user
+            + (::geteuid() == 0 ? "user.privileged: root\nuser.unprivileged: nobody\n" : "")
             + "client pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n"
-            + "socks pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n";
+            + "socks pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n"
+            + (options.socksVersion ? QString("  proxyprotocol: socks_v%1\n").arg(options.socksVersion) : QString())
+            + "}\n";
         if (!WriteText(dir + "/danted.conf", text))
             return {};
         return { "-f", dir + "/danted.conf", "-p", dir + "/danted.pid" };

@@ -16,7 +16,7 @@ bool WaitForListening(int port, int timeoutMs = 15000);
 // A real proxy server of the system's packages, run in the foreground on 127.0.0.1 with a
 // configuration written into a temporary folder, and stopped when this object goes.
 //   tinyproxy:  HTTP proxy, basic authentication when a user is given
-//   danted:     SOCKS 4 and SOCKS 5 without authentication (its user/password method checks
+//   danted:     SOCKS 4 and/or SOCKS 5 without authentication (its user/password method checks
 //               system accounts, which tests do not create)
 //   microsocks: SOCKS 5, with user name and password when a user is given
 class TProxyServer {
@@ -25,9 +25,10 @@ public:
 
     struct TOptions {
         TKind kind = pkTinyproxy;
-        QString user;
-        QString password;
+        QString user {};
+        QString password {};
         int port = 0; // 0: a free one
+        int socksVersion = 0; // danted: 4 or 5 to accept only that version; 0: both
     };
 
     static QString ProgramName(TKind kind);

@@ -21,7 +21,7 @@ namespace test {
 class TTestHttpServer {
 public:
     struct TOptions {
-        QString rootDir; // folder served; empty: none
+        QString rootDir {}; // folder served; empty: none
         qint64 rate = 0; // bytes per second for the folder's files; 0: unthrottled
         bool https = false;
     };
