@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// Looks at processes through /proc, independently of the code under test. A zombie counts as
+// ended: it runs nothing, and an orphan's reaper may never collect it.
+namespace test {
+
+bool IsLiveProcess(qint64 pid);
+// The process group of a live process, or 0.
+qint64 ProcessGroupOf(qint64 pid);
+// Every live process of the group.
+QList<qint64> LiveGroupMembers(qint64 pgid);
+// Reads a decimal pid that a fixture wrote into the file; 0 while it is not there yet.
+qint64 ReadPidFile(const QString& fileName);
+
+}
