@@ -310,10 +310,11 @@ void GetFormatsFromJSON(const QString& host, const QString& jsonText, QString& S
             if (display.isEmpty() || displays.contains(display))
                 continue;
             // A line must stay one line with one separator, whatever the document holds.
-            if (display.contains(u'|') || (display + idText).contains(u'\r') || (display + idText).contains(u'\n'))
+            const QString line = display + u'|' + idText;
+            if (line.count(u'|') != 1 || line.contains(u'\r') || line.contains(u'\n'))
                 continue;
             displays.insert(display);
-            lines.append(display + u'|' + idText);
+            lines.append(line);
         }
     }
 
