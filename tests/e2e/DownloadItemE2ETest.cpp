@@ -128,6 +128,8 @@ protected:
             },
             ToolTimeoutMs));
         read();
+        QFile progressFile(AppDataDir + "temp/" + QString::number(item->ID) + ".ytdp");
+        LastProgressText = progressFile.open(QIODevice::ReadOnly) ? progressFile.readAll() : QByteArray();
         EXPECT_TRUE(test::WaitUntil([item] { return item->YTDLThread == nullptr; }, ToolTimeoutMs));
         return readings;
     }
@@ -147,6 +149,8 @@ protected:
     QString AppDataDir;
     std::unique_ptr<TMyProgramOptions> Options;
     std::unique_ptr<TDownloadFileList> List;
+    // The tool's whole output of the last Download, read before the report deletes it.
+    QByteArray LastProgressText;
 };
 
 TEST_F(DownloadItemE2E, InformationRequestFillsTitleFormatsAndSubtitles)
@@ -221,6 +225,105 @@ TEST_F(DownloadItemE2E, DownloadShowsGrowingProgressAndEndsWithTheWrittenFile)
     EXPECT_EQ(item->ShortFileName(), QFileInfo(item->FileName()).fileName());
     EXPECT_EQ(item->Size, sourceSize);
     EXPECT_EQ(item->DownloadedSize, sourceSize);
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
+}
+
+TEST_F(DownloadItemE2E, MergedRenditionEndsAsTheMergedFile)
+{
+    const test::TRendition& rendition = media::Renditions[1];
+    TDownloadFileData* item = Add(Media->Url(media::Master), rendition.FormatID, media::AudioFormatID);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->VideoTagIDs, QString(rendition.FormatID) + "+" + media::AudioFormatID);
+    Download(item);
+
+    EXPECT_EQ(item->State, dsDownloaded);
+    // the merged file, not one of the two streams the tool downloaded and then deleted
+    EXPECT_EQ(item->ShortFileName(), QString("%1.[%2p].mp4").arg(media::MasterTitle).arg(rendition.Height));
+    EXPECT_EQ(DownloadedFiles(), QStringList { item->ShortFileName() });
+    EXPECT_EQ(StreamCount(item->FileName(), "v"), 1);
+    EXPECT_EQ(StreamCount(item->FileName(), "a"), 1);
+    EXPECT_EQ(item->Size, QFileInfo(item->FileName()).size());
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
+}
+
+TEST_F(DownloadItemE2E, AudioExtractionPassesThroughConvertingToTheMp3)
+{
+    Options->ConvertAudioToMP3 = true;
+    Options->LastUserRes = "128k";
+    Options->LastUserExt = "m4a";
+    TDownloadFileData* item = Add(Media->Url(media::Master), media::AudioFormatID, QString(), true);
+    ASSERT_NE(item, nullptr);
+    const std::vector<TReading> readings = Download(item);
+
+    ASSERT_FALSE(readings.empty());
+    const TReading& last = readings.back();
+    EXPECT_EQ(last.State, dsConverting);
+    EXPECT_EQ(last.Size, 0);
+    EXPECT_EQ(last.SpeedBytesSec, 0);
+
+    EXPECT_EQ(item->State, dsDownloaded);
+    EXPECT_TRUE(item->FileName().endsWith(".mp3")) << item->FileName().toStdString();
+    EXPECT_EQ(DownloadedFiles(), QStringList { item->ShortFileName() });
+    EXPECT_EQ(StreamCount(item->FileName(), "a"), 1);
+    EXPECT_EQ(StreamCount(item->FileName(), "v"), 0);
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
+}
+
+TEST_F(DownloadItemE2E, SubtitleDownloadLeavesTheSrtFileNamed)
+{
+    Options->GetSubtitle = true;
+    // the throttled server gives the list its usual time to see the conversion before progress lines push it out
+    TDownloadFileData* item
+        = Add(Media->SlowUrl(media::Master), media::Renditions[0].FormatID, media::AudioFormatID, false, "English");
+    ASSERT_NE(item, nullptr);
+    Download(item);
+
+    EXPECT_EQ(item->State, dsDownloaded);
+    EXPECT_TRUE(item->SubtitleFileName.endsWith(QString(".%1.srt").arg(media::SubtitleLanguage)))
+        << item->SubtitleFileName.toStdString();
+    EXPECT_TRUE(QFileInfo(item->SubtitleFileName).isFile());
+    EXPECT_EQ(QFileInfo(item->SubtitleFileName).absolutePath(), QFileInfo(item->FileName()).absolutePath());
+    QFile subtitle(item->SubtitleFileName);
+    ASSERT_TRUE(subtitle.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(subtitle.readAll().contains("Hello from the test"));
+    EXPECT_EQ(DownloadedFiles().size(), 2) << DownloadedFiles().join(' ').toStdString();
+}
+
+TEST_F(DownloadItemE2E, StopKeepsPartFileAndStartingAgainCompletesIt)
+{
+    TDownloadFileData* item = Add(Media->SlowUrl(media::DirectMp4), media::DirectFormatID, QString());
+    ASSERT_NE(item, nullptr);
+    item->StartDownload();
+    ASSERT_EQ(item->State, dsDownloading);
+    ASSERT_TRUE(test::WaitUntil(
+        [item] {
+            item->UpdateDownloadFromYTDLProgressFile(false);
+            return item->DownloadedPercent >= 10;
+        },
+        ToolTimeoutMs));
+    ASSERT_LT(item->DownloadedPercent, 100) << "the download ended before it could be stopped";
+
+    item->StopDownload();
+    ASSERT_TRUE(test::WaitUntil([item] { return item->YTDLThread == nullptr; }, ToolTimeoutMs));
+    EXPECT_EQ(item->State, dsPause);
+    const QString partFileName = item->FileName() + ".part";
+    const std::int64_t sourceSize = QFileInfo(Media->FilePath(media::DirectMp4)).size();
+    const std::int64_t partSize = QFileInfo(partFileName).size();
+    EXPECT_GT(partSize, 0) << partFileName.toStdString();
+    EXPECT_LT(partSize, sourceSize);
+    EXPECT_FALSE(QFileInfo::exists(item->FileName()));
+    EXPECT_TRUE(test::ProcessesMentioning(AppData.path()).isEmpty());
+
+    Download(item);
+    EXPECT_EQ(item->State, dsDownloaded);
+    EXPECT_TRUE(LastProgressText.contains("[download] Resuming download at byte " + QByteArray::number(partSize)))
+        << LastProgressText.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(partFileName));
+    QFile result(item->FileName());
+    QFile source(Media->FilePath(media::DirectMp4));
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(result.readAll() == source.readAll()) << "the resumed file differs from the source";
     EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
 }
 
