@@ -14,9 +14,14 @@ int main(int argc, char** argv)
         return 0;
 
     QApplication app(argc, argv);
-    auto MainForm = std::make_unique<TMainForm>();
-    // A logout, kill or Ctrl+C takes the same way out as closing the window.
-    const TTerminationSignals terminationSignals([&MainForm](int) { MainForm->close(); });
+    std::unique_ptr<TMainForm> MainForm;
+    // A logout, kill or Ctrl+C takes the same way out as closing the window. A request that comes
+    // while the window is being made waits in the pipe until the event loop runs.
+    const TTerminationSignals terminationSignals([&MainForm](int) {
+        if (MainForm)
+            MainForm->close();
+    });
+    MainForm = std::make_unique<TMainForm>();
     MainForm->show();
     const int exitCode = app.exec();
     MainForm.reset();
