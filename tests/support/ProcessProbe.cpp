@@ -8,6 +8,7 @@ namespace test {
 namespace {
 
 struct TProcStat {
+    QString Command;
     char State = 0;
     qint64 Group = 0;
 };
@@ -24,6 +25,8 @@ bool ReadStat(const QString& pidText, TProcStat& stat)
     const QList<QByteArray> fields = text.mid(close + 2).split(' ');
     if (fields.size() < 3 || fields[0].isEmpty())
         return false;
+    const int open = text.indexOf('(');
+    stat.Command = QString::fromUtf8(text.mid(open + 1, close - open - 1));
     stat.State = fields[0][0];
     stat.Group = fields[2].toLongLong();
     return true;
@@ -45,7 +48,7 @@ qint64 ProcessGroupOf(qint64 pid)
     return ReadStat(QString::number(pid), stat) && IsLive(stat) ? stat.Group : 0;
 }
 
-QList<qint64> LiveGroupMembers(qint64 pgid)
+QList<qint64> LiveGroupMembers(qint64 pgid, const QString& command)
 {
     QList<qint64> members;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -53,7 +56,8 @@ QList<qint64> LiveGroupMembers(qint64 pgid)
         bool numeric = false;
         const qint64 pid = entry.toLongLong(&numeric);
         TProcStat stat;
-        if (numeric && ReadStat(entry, stat) && stat.Group == pgid && IsLive(stat))
+        if (numeric && ReadStat(entry, stat) && stat.Group == pgid && IsLive(stat)
+            && (command.isEmpty() || stat.Command == command))
             members << pid;
     }
     return members;

@@ -11,8 +11,9 @@ namespace test {
 bool IsLiveProcess(qint64 pid);
 // The process group of a live process, or 0.
 qint64 ProcessGroupOf(qint64 pid);
-// Every live process of the group.
-QList<qint64> LiveGroupMembers(qint64 pgid);
+// Every live process of the group; with a command name, only those that run it (a forked shell
+// becomes that command only once it has exec'd, and catches signals until then).
+QList<qint64> LiveGroupMembers(qint64 pgid, const QString& command = QString());
 // Reads a decimal pid that a fixture wrote into the file; 0 while it is not there yet.
 qint64 ReadPidFile(const QString& fileName);
 

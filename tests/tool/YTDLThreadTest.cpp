@@ -57,7 +57,7 @@ protected:
         watchedGroup = test::ProcessGroupOf(pid);
         // The fixture's own child must be running too before the stop means anything.
         return watchedGroup != 0
-            && test::WaitUntil([this] { return test::LiveGroupMembers(watchedGroup).size() >= 3; });
+            && test::WaitUntil([this] { return test::LiveGroupMembers(watchedGroup, "sleep").size() == 1; });
     }
 
     bool WaitForReport()
