@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -33,5 +35,40 @@ private:
     QTemporaryDir root;
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved;
 };
+
+inline THomeSandbox::THomeSandbox()
+{
+    for (const QString& folder : { Home(), DataHome(), RuntimeDir(), root.path() + "/config", root.path() + "/cache" })
+        QDir().mkpath(folder);
+    // the runtime folder must be private, or Qt refuses it
+    QFile::setPermissions(RuntimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SetVariable("HOME", Home().toUtf8());
+    SetVariable("XDG_DATA_HOME", DataHome().toUtf8());
+    SetVariable("XDG_RUNTIME_DIR", RuntimeDir().toUtf8());
+    SetVariable("XDG_CONFIG_HOME", (root.path() + "/config").toUtf8());
+    SetVariable("XDG_CACHE_HOME", (root.path() + "/cache").toUtf8());
+}
+
+inline THomeSandbox::~THomeSandbox()
+{
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+        if (it->second)
+            qputenv(it->first.constData(), *it->second);
+        else
+            qunsetenv(it->first.constData());
+    }
+}
+
+inline void THomeSandbox::SetVariable(const char* name, const std::optional<QByteArray>& value)
+{
+    std::optional<QByteArray> old;
+    if (qEnvironmentVariableIsSet(name))
+        old = qgetenv(name);
+    saved.emplace_back(name, old);
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
 
 }
