@@ -14,8 +14,12 @@ namespace {
 std::string LongURL(int seed, std::size_t length)
 {
     std::string url = "https://rr3---sn-4g5e6nz7.googlevideo.com/videoplayback?expire=1700000000&ei=";
-    while (url.size() < length)
-        url += "&p" + std::to_string(seed++ % 97) + "=AOq0QJ8wRQIhAKx3N5mYvQ7Lw" + std::to_string(seed * 7919);
+    for (; url.size() < length; ++seed) {
+        url += "&p";
+        url += std::to_string(seed % 97);
+        url += "=AOq0QJ8wRQIhAKx3N5mYvQ7Lw";
+        url += std::to_string(seed * 7919);
+    }
     return url;
 }
 
@@ -98,11 +102,17 @@ QString YouTubeAnswer(int formatCount, std::size_t targetBytes)
     }
     json += "],\"thumbnail\":\"https://i.ytimg.com/vi/dQw4w9WgXcQ/maxresdefault.jpg\",\"subtitles\":{";
     const char* subtitleCodes[] = { "en", "de", "fr", "es", "en-GB", "pt-BR", "ja", "ko", "ru", "it" };
+    const auto appendTrack = [&json](bool first, const std::string& language) {
+        json += first ? "\"" : ",\"";
+        json += language;
+        json += "\":";
+        json += CaptionTracks(language);
+    };
     for (int i = 0; i < 10; ++i)
-        json += std::string(i ? "," : "") + "\"" + subtitleCodes[i] + "\":" + CaptionTracks(subtitleCodes[i]);
+        appendTrack(i == 0, subtitleCodes[i]);
     json += "},\"automatic_captions\":{";
     for (int i = 0; json.size() < targetBytes; ++i)
-        json += std::string(i ? "," : "") + "\"l" + std::to_string(i) + "\":" + CaptionTracks("l" + std::to_string(i));
+        appendTrack(i == 0, std::string("l").append(std::to_string(i)));
     json += "},\"description\":\"" + std::string(4000, 'd') + "\",\"duration\":212}";
     return QString::fromStdString(json);
 }
