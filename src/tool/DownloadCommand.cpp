@@ -36,7 +36,11 @@ int TitleLengthLimit(int folderLength) { return MaxPathForTitle - folderLength; 
 QString ExpandOutputTemplate(const QString& storedTemplate, int titleLengthLimit)
 {
     QString result = storedTemplate;
-    result.replace(QStringLiteral("[MaxLen]"), QLatin1Char('.') + QString::number(titleLengthLimit));
+    const QString limit = QLatin1Char('.') + QString::number(titleLengthLimit);
+    // A file name holds at most 255 bytes here, and a title of 187 letters from a non-Latin script
+    // would pass that: a string field is cut in bytes of UTF-8 ("B"), which is the same for ASCII.
+    result.replace(QStringLiteral("[MaxLen]s"), limit + QLatin1Char('B'));
+    result.replace(QStringLiteral("[MaxLen]"), limit);
     return UndoubleStoredPercent(result);
 }
 

@@ -58,7 +58,8 @@ struct TSubtitleArgsInput {
 // minus the download folder's length. Zero or less leaves no room for a title.
 int TitleLengthLimit(int folderLength);
 
-// The name template with "[MaxLen]" replaced by "." and the limit, and "%%" undoubled.
+// The name template with "[MaxLen]" replaced by "." and the limit, and "%%" undoubled. A string
+// field so limited ("[MaxLen]s") is cut in bytes rather than letters, since names are limited in bytes.
 QString ExpandOutputTemplate(const QString& storedTemplate, int titleLengthLimit);
 
 QString SortCodecName(const QString& codec);

@@ -124,7 +124,7 @@ TEST(BuildFormatArgs, ChoosesFormatSortAndTemplateFromTheItemOrItsStoredChoice)
         const TFormatArgs args = BuildFormatArgs(c.input);
         EXPECT_EQ(args.Switches, c.switches);
         EXPECT_EQ(args.OutputTemplate,
-            c.audioTemplate ? "%(title).187s.[%(abr)sk].%(ext)s" : "%(title).187s.[%(height)sp].%(ext)s");
+            c.audioTemplate ? "%(title).187B.[%(abr)sk].%(ext)s" : "%(title).187B.[%(height)sp].%(ext)s");
     }
 }
 
@@ -202,8 +202,9 @@ TEST(ExpandOutputTemplate, LimitsTheTitleByTheFolderLength)
 {
     EXPECT_EQ(TitleLengthLimit(33), 187);
     EXPECT_EQ(TitleLengthLimit(220), 0);
-    EXPECT_EQ(ExpandOutputTemplate(VideoTemplate, TitleLengthLimit(33)), "%(title).187s.[%(height)sp].%(ext)s");
+    EXPECT_EQ(ExpandOutputTemplate(VideoTemplate, TitleLengthLimit(33)), "%(title).187B.[%(height)sp].%(ext)s");
     EXPECT_EQ(ExpandOutputTemplate("%%(id)s [MaxLen] [MaxLen]", 5), "%(id)s .5 .5");
+    EXPECT_EQ(ExpandOutputTemplate("%%(title)[MaxLen]s-%%(id)[MaxLen]d", 9), "%(title).9B-%(id).9d");
 }
 
 class StartDownloadTest : public ::testing::Test {
@@ -272,7 +273,7 @@ TEST_F(StartDownloadTest, RunsTheToolWithTheAddressLastAfterTheSwitches)
     const QString folder = options.DownloadsDir;
     const QString limit = QString::number(220 - folder.size());
     EXPECT_EQ(arguments.mid(arguments.size() - 4),
-        QStringList({ "-o", folder + "%(title)." + limit + "s.[%(height)sp].%(ext)s", "--", item->URL }));
+        QStringList({ "-o", folder + "%(title)." + limit + "B.[%(height)sp].%(ext)s", "--", item->URL }));
     EXPECT_TRUE(arguments.contains("--rm-cache-dir"));
     EXPECT_FALSE(QFile::exists(appDataDir + "temp/11.cmd"));
     EXPECT_FALSE(QFile::exists("canary"));
