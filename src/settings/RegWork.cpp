@@ -65,7 +65,9 @@ bool TWorkRegistry::WriteStringPar(const QString& Name, const QString& Value, bo
     }
     if (!FStore || !FStore->isWritable())
         return false;
-    FStore->setValue(Name, Value);
+    // The window placement is written every few seconds; unchanged values need no file rewrite.
+    if (!FStore->contains(Name) || ValueAsString(FStore->value(Name)) != Value)
+        FStore->setValue(Name, Value);
     return true;
 }
 

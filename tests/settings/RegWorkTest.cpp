@@ -87,6 +87,37 @@ TEST(WorkRegistry, HandEditedListValueReadsAsText)
     EXPECT_EQ(reg.ReadStringPar(QStringLiteral("DownloadsDir")), QStringLiteral("/data/a, b/"));
 }
 
+TEST(WorkRegistry, OnlyChangedValuesRewriteTheFile)
+{
+    TUserConfigSandbox sandbox;
+    {
+        TWorkRegistry reg(QStringLiteral("Clipwell"));
+        reg.WriteStringPar(QStringLiteral("MainFormTop"), QStringLiteral("120"));
+    }
+    // A rewrite drops comments, so the marker shows whether the file was written again.
+    QFile file(sandbox.StoreFileName());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("; marker\n");
+    file.close();
+    auto fileHasMarker = [&] {
+        QFile reread(sandbox.StoreFileName());
+        return reread.open(QIODevice::ReadOnly) && reread.readAll().contains("; marker");
+    };
+
+    {
+        TWorkRegistry reg(QStringLiteral("Clipwell"));
+        EXPECT_TRUE(reg.WriteStringPar(QStringLiteral("MainFormTop"), QStringLiteral("120")));
+    }
+    EXPECT_TRUE(fileHasMarker());
+    {
+        TWorkRegistry reg(QStringLiteral("Clipwell"));
+        EXPECT_TRUE(reg.WriteStringPar(QStringLiteral("MainFormTop"), QStringLiteral("130")));
+    }
+    EXPECT_FALSE(fileHasMarker());
+    TWorkRegistry reg(QStringLiteral("Clipwell"));
+    EXPECT_EQ(reg.ReadStringPar(QStringLiteral("MainFormTop")), QStringLiteral("130"));
+}
+
 TEST(WorkRegistry, DeleteRemovesTheValue)
 {
     TUserConfigSandbox sandbox;
