@@ -1,5 +1,7 @@
 #include "i18n/Language.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -188,4 +190,31 @@ TEST_F(LanguageFile, EncodingsAndLineEnds)
         language.LoadLanguage(Write(c.bytes));
         EXPECT_EQ(language.Get(lsMessages, QStringLiteral("12110")), expected);
     }
+}
+
+TEST(LanguageFolders, FilesBesideTheProgramAreFoundByName)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Languages");
+    const bool madeFolder = !QDir(folder).exists();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList files = { QStringLiteral("Zz Test One.lng"), QStringLiteral("Zz Test Two.lng"),
+        QStringLiteral("Zz Test Three.LNG"), QStringLiteral("Zz Test Four.txt") };
+    for (const QString& name : files) {
+        QFile file(folder + '/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    const QStringList names = LanguageNames();
+    EXPECT_TRUE(names.contains(QStringLiteral("Zz Test One")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Zz Test Two")));
+    EXPECT_FALSE(names.contains(QStringLiteral("Zz Test Three")));
+    EXPECT_FALSE(names.contains(QStringLiteral("Zz Test Four")));
+    EXPECT_LT(names.indexOf(QStringLiteral("Zz Test One")), names.indexOf(QStringLiteral("Zz Test Two")));
+    EXPECT_EQ(LanguageFileName(QStringLiteral("Zz Test One")), folder + QStringLiteral("/Zz Test One.lng"));
+    EXPECT_EQ(LanguageFileName(QStringLiteral("Zz Nowhere")), folder + QStringLiteral("/Zz Nowhere.lng"));
+
+    for (const QString& name : files)
+        QFile::remove(folder + '/' + name);
+    if (madeFolder)
+        QDir().rmdir(folder);
 }
