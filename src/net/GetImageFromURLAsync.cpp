@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -61,10 +62,15 @@ bool TGetImgThread::StartGetImg(int _dID, const QString& _imgURL, const QString&
     OnDownloadImgEnd = std::move(_OnDownloadImgEnd);
     // built here, on the starting thread, so that workers only ever read it
     BrowserIdentity();
-    std::thread([this] {
-        Execute();
+    try {
+        std::thread([this] {
+            Execute();
+            delete this;
+        }).detach();
+    } catch (const std::system_error&) {
         delete this;
-    }).detach();
+        return false;
+    }
     return true;
 }
 
@@ -119,7 +125,11 @@ void TGetImgThread::Execute()
     RunOnUiThread([this] {
         // released here, on the thread that made it
         TOnDownloadImgEnd handler = std::move(OnDownloadImgEnd);
-        if (handler)
-            handler(ResInfoStr);
+        try {
+            if (handler)
+                handler(ResInfoStr);
+        } catch (...) {
+            // a failing handler must not take the worker down with it
+        }
     });
 }

@@ -14,6 +14,7 @@ public:
     TGetImgThread(const TGetImgThread&) = delete;
     TGetImgThread& operator=(const TGetImgThread&) = delete;
 
+    // False only when no thread could be started (the worker is then gone and never reports).
     bool StartGetImg(int _dID, const QString& _imgURL, const QString& _imgID, const QString& _imgDestFolder,
         const QString& _ProxyXMLStr, TOnDownloadImgEnd _OnDownloadImgEnd);
 

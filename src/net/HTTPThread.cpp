@@ -8,15 +8,23 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSettings>
 #include <QStringDecoder>
 #include <QUrl>
 #include <curl/curl.h>
+#include <system_error>
 #include <thread>
 
 QString BuildBrowserIdentity()
 {
-    // the installed browser's version is read from the Windows registry; elsewhere the fallback
-    const QString version = "84.0.4147.105";
+    QString version;
+#ifdef Q_OS_WIN
+    version = QSettings("HKEY_CURRENT_USER\\Software\\Google\\Chrome\\BLBeacon", QSettings::NativeFormat)
+                  .value("version")
+                  .toString();
+#endif
+    if (version.isEmpty())
+        version = "84.0.4147.105";
     return "Mozilla/5.0 (" + GetOSNameForBrowser() + ") AppleWebKit/537.36 (KHTML, like Gecko) Chrome/" + version
         + " Safari/537.36";
 }
@@ -114,10 +122,20 @@ void THTTPThread::Start()
 {
     // the identity is built here, on the starting thread, so that workers only ever read it
     BrowserIdentity();
-    std::thread([this] {
-        Execute();
+    try {
+        std::thread([this] {
+            Execute();
+            delete this;
+        }).detach();
+    } catch (const std::system_error&) {
+        // no thread to be had: the request fails at once
+        if (qType == qtGetFile)
+            ServerReplyStr = "Error download to " + SaveToFile;
+        else
+            ServerErrorStr = "Could not start the request";
+        Report();
         delete this;
-    }).detach();
+    }
 }
 
 namespace {
@@ -192,15 +210,24 @@ void THTTPThread::Execute()
         }
     }
 
+    Report();
+}
+
+void THTTPThread::Report()
+{
     RunOnUiThread([this] {
         // the handlers are released here, on the thread that made them
         TOnGetSuccess getSuccess = std::move(GetSuccess);
         TOnPostSuccess postSuccess = std::move(PostSuccess);
-        if (qType == qtPost) {
-            if (postSuccess)
-                postSuccess(URL, ServerReplyStr, ServerErrorStr);
-        } else if (getSuccess) {
-            getSuccess(URL, ServerReplyStr, ServerErrorStr);
+        try {
+            if (qType == qtPost) {
+                if (postSuccess)
+                    postSuccess(URL, ServerReplyStr, ServerErrorStr);
+            } else if (getSuccess) {
+                getSuccess(URL, ServerReplyStr, ServerErrorStr);
+            }
+        } catch (...) {
+            // a failing handler must not take the worker down with it
         }
     });
 }

@@ -31,6 +31,7 @@ private:
     ~THTTPThread() = default;
     void Start();
     void Execute();
+    void Report();
 
     queryType qType = qtGet;
     QString URL;
