@@ -302,6 +302,19 @@ TEST_F(FormatsFromJSON, OddShapesInsideAUsableDocumentAreSkipped)
     }
 }
 
+// The tool may be cut off in the middle of its answer.
+TEST_F(FormatsFromJSON, EveryCutOffAnswerIsRejectedWhole)
+{
+    const QString answer = QString::fromUtf8(YouTubeAnswer);
+    TParsed before;
+    before.title = QStringLiteral("old");
+    for (qsizetype length = 0; length < answer.size(); ++length) {
+        const TParsed parsed = Parse(QStringLiteral("www.youtube.com"), answer.left(length), before);
+        ASSERT_EQ(parsed.formats, QString()) << length;
+        ASSERT_EQ(parsed.title, QStringLiteral("old")) << length;
+    }
+}
+
 TEST_F(FormatsFromJSON, JSONFieldTextByValueKind)
 {
     struct TCase {
