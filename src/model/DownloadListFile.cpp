@@ -34,7 +34,8 @@ bool TDownloadFileList::SaveToXMLFile(const QString& FileName)
 
     const QChar timeSeparator = LocaleTimeSeparator();
     QString text;
-    text.reserve(qsizetype(Count()) * 640 + 256);
+    // about 850 characters an item; growing the text as it is built would copy it again and again
+    text.reserve(qsizetype(Count()) * 1024 + 256);
     AppendListFileHeader(text, NextID);
     for (int i = 0; i < Count(); ++i) {
         TDownloadFileData* item = DFDList[size_t(i)].get();
@@ -114,19 +115,17 @@ bool TDownloadFileList::LoadFromXMLFile(const QString& fileName)
 
 void TDownloadFileList::LoadFromXMLBytes(const QByteArray& bytes)
 {
-    const TListFileContent content = SplitListFileText(DecodeListFileBytes(bytes));
-    DFDList.reserve(size_t(content.ItemBodies.size()));
+    ClearItems();
     qint64 highestID = 0;
-    for (const QString& body : content.ItemBodies) {
+    const int fileNextID = ReadListFileText(DecodeListFileBytes(bytes), [&](QStringView body) {
         auto item = std::make_unique<TDownloadFileData>(0, Count(), this, AppDataDir);
         if (!ReadListFileItem(body, *item))
-            continue;
+            return;
         highestID = std::max<qint64>(highestID, item->ID);
         DFDList.push_back(std::move(item));
-    }
+    });
     // A broken or stale counter must not hand out an ID that an item already has.
-    NextID
-        = int(std::clamp<qint64>(std::max<qint64>(content.NextID, highestID + 1), 11, std::numeric_limits<int>::max()));
+    NextID = int(std::clamp<qint64>(std::max<qint64>(fileNextID, highestID + 1), 11, std::numeric_limits<int>::max()));
 }
 
 void TDownloadFileList::TryCopyDownloadListToReserve(bool isFirstTry)

@@ -17,8 +17,30 @@ constexpr double LastWritableDay = 2958466.0;
 
 const QLatin1String ItemIndent("         ");
 
-void AppendElement(QString& text, QLatin1String name, const QString& value)
+// In the order of TListFileTag, which is the order they are written in.
+const QLatin1String TagNames[ltTagCount] = {
+    QLatin1String("ID"),
+    QLatin1String("URL"),
+    QLatin1String("FileName"),
+    QLatin1String("Title"),
+    QLatin1String("State"),
+    QLatin1String("Size"),
+    QLatin1String("DownloadedSize"),
+    QLatin1String("Date"),
+    QLatin1String("DownloadTime"),
+    QLatin1String("plcnt"),
+    QLatin1String("SubtitleFN"),
+    QLatin1String("videotids"),
+    QLatin1String("storedofgf"),
+    QLatin1String("videoid"),
+    QLatin1String("imgvideoid"),
+    QLatin1String("imgvideourl"),
+    QLatin1String("subtitle"),
+};
+
+void AppendElement(QString& text, TListFileTag tag, const QString& value)
 {
+    const QLatin1String name = TagNames[tag];
     text += ItemIndent;
     text += QLatin1Char('<');
     text += name;
@@ -29,7 +51,49 @@ void AppendElement(QString& text, QLatin1String name, const QString& value)
     text += QLatin1String(">\r\n");
 }
 
-bool ReadInt64(const QString& text, std::int64_t& value)
+// Escapes as XMLEscape does, but straight into the list's text: saving a long list must not make
+// five copies of every name.
+void AppendEscapedElement(QString& text, TListFileTag tag, const QString& value)
+{
+    const QLatin1String name = TagNames[tag];
+    text += ItemIndent;
+    text += QLatin1Char('<');
+    text += name;
+    text += QLatin1Char('>');
+    const QChar* plainStart = value.constData();
+    const QChar* const end = plainStart + value.size();
+    for (const QChar* at = plainStart; at != end; ++at) {
+        QLatin1String entity;
+        switch (at->unicode()) {
+        case '&':
+            entity = QLatin1String("&amp;");
+            break;
+        case '"':
+            entity = QLatin1String("&quot;");
+            break;
+        case '<':
+            entity = QLatin1String("&lt;");
+            break;
+        case '>':
+            entity = QLatin1String("&gt;");
+            break;
+        case '\'':
+            entity = QLatin1String("&apos;");
+            break;
+        default:
+            continue;
+        }
+        text.append(plainStart, at - plainStart);
+        text += entity;
+        plainStart = at + 1;
+    }
+    text.append(plainStart, end - plainStart);
+    text += QLatin1String("</");
+    text += name;
+    text += QLatin1String(">\r\n");
+}
+
+bool ReadInt64(QStringView text, std::int64_t& value)
 {
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok);
@@ -38,7 +102,7 @@ bool ReadInt64(const QString& text, std::int64_t& value)
     return ok;
 }
 
-int ReadInt(const QString& text, int fallback)
+int ReadInt(QStringView text, int fallback)
 {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -85,6 +149,45 @@ bool ParseTime(QStringView text, int& seconds)
     return true;
 }
 
+}
+
+// Undoes the escaping as XMLUnescape does (entities in any letter case; "&amp;lt;" gives "&lt;"),
+// in one pass: a list of thousands of items would spend most of its load time in five
+// case-insensitive searches per name.
+QString Unescaped(QStringView value)
+{
+    if (!value.contains(QLatin1Char('&')))
+        return value.toString();
+    static const std::pair<QLatin1String, QChar> entities[] = {
+        { QLatin1String("&quot;"), QLatin1Char('"') },
+        { QLatin1String("&lt;"), QLatin1Char('<') },
+        { QLatin1String("&gt;"), QLatin1Char('>') },
+        { QLatin1String("&apos;"), QLatin1Char('\'') },
+        { QLatin1String("&amp;"), QLatin1Char('&') },
+    };
+    QString result;
+    result.reserve(value.size());
+    qsizetype plainStart = 0;
+    for (qsizetype at = value.indexOf(QLatin1Char('&')); at >= 0; at = value.indexOf(QLatin1Char('&'), at)) {
+        const QStringView rest = value.mid(at);
+        qsizetype length = 0;
+        for (const auto& [entity, character] : entities) {
+            if (rest.startsWith(entity, Qt::CaseInsensitive)) {
+                result += value.mid(plainStart, at - plainStart);
+                result += character;
+                length = entity.size();
+                break;
+            }
+        }
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        at += length;
+        plainStart = at;
+    }
+    result += value.mid(plainStart);
+    return result;
 }
 
 QString ReserveFileNameFor(const QString& listFileName)
@@ -170,37 +273,37 @@ bool AppendListFileItem(QString& text, const TDownloadFileData& item, QChar time
     if (item.ID < 0 || item.URL.isEmpty() || item.State > 10)
         return false;
     text += QLatin1String(" <DownloadFile>\r\n");
-    AppendElement(text, QLatin1String("ID"), QString::number(item.ID));
-    AppendElement(text, QLatin1String("URL"), XMLEscape(item.URL));
-    AppendElement(text, QLatin1String("FileName"), XMLEscape(item.FileName()));
-    AppendElement(text, QLatin1String("Title"), XMLEscape(item.Title));
-    AppendElement(text, QLatin1String("State"), QString::number(int(item.State)));
-    AppendElement(text, QLatin1String("Size"), QString::number(item.Size));
+    AppendElement(text, ltID, QString::number(item.ID));
+    AppendEscapedElement(text, ltURL, item.URL);
+    AppendEscapedElement(text, ltFileName, item.FileName());
+    AppendEscapedElement(text, ltTitle, item.Title);
+    AppendElement(text, ltState, QString::number(int(item.State)));
+    AppendElement(text, ltSize, QString::number(item.Size));
     if (item.DownloadedSize > 0)
-        AppendElement(text, QLatin1String("DownloadedSize"), QString::number(item.DownloadedSize));
+        AppendElement(text, ltDownloadedSize, QString::number(item.DownloadedSize));
     if (item.DateAdded > 0) {
         const QString date = FormatListFileDate(item.DateAdded, timeSeparator);
         if (!date.isEmpty())
-            AppendElement(text, QLatin1String("Date"), date);
+            AppendElement(text, ltDate, date);
     }
     if (item.DownloadTime > 0)
-        AppendElement(text, QLatin1String("DownloadTime"), QString::number(item.DownloadTime));
+        AppendElement(text, ltDownloadTime, QString::number(item.DownloadTime));
     if (item.PlayedCnt > 0)
-        AppendElement(text, QLatin1String("plcnt"), QString::number(item.PlayedCnt));
+        AppendElement(text, ltPlayedCnt, QString::number(item.PlayedCnt));
     if (!item.SubtitleFileName.isEmpty())
-        AppendElement(text, QLatin1String("SubtitleFN"), XMLEscape(item.SubtitleFileName));
-    if (!item.VideoTagIDs.isEmpty())
-        AppendElement(text, QLatin1String("videotids"), item.VideoTagIDs);
-    if (!item.StoredOptionsForGetFormat.isEmpty())
-        AppendElement(text, QLatin1String("storedofgf"), item.StoredOptionsForGetFormat);
-    if (!item.VideoID.isEmpty())
-        AppendElement(text, QLatin1String("videoid"), item.VideoID);
-    if (!item.ImgVideoID.isEmpty())
-        AppendElement(text, QLatin1String("imgvideoid"), item.ImgVideoID);
-    if (!item.ThumbnailURL.isEmpty())
-        AppendElement(text, QLatin1String("imgvideourl"), item.ThumbnailURL);
-    if (!item.SelectedSubTitle.isEmpty())
-        AppendElement(text, QLatin1String("subtitle"), item.SelectedSubTitle);
+        AppendEscapedElement(text, ltSubtitleFileName, item.SubtitleFileName);
+    const std::pair<TListFileTag, const QString*> asHeld[] = {
+        { ltVideoTagIDs, &item.VideoTagIDs },
+        { ltStoredOptions, &item.StoredOptionsForGetFormat },
+        { ltVideoID, &item.VideoID },
+        { ltImgVideoID, &item.ImgVideoID },
+        { ltThumbnailURL, &item.ThumbnailURL },
+        { ltSelectedSubTitle, &item.SelectedSubTitle },
+    };
+    for (const auto& [tag, value] : asHeld) {
+        if (!value->isEmpty())
+            AppendElement(text, tag, *value);
+    }
     text += QLatin1String(" </DownloadFile>\r\n");
     return true;
 }
@@ -228,9 +331,8 @@ QString DecodeListFileBytes(const QByteArray& bytes)
     return decode(QStringConverter::Utf8, 0);
 }
 
-TListFileContent SplitListFileText(const QString& text)
+int ReadListFileText(const QString& text, const std::function<void(QStringView body)>& readItem)
 {
-    TListFileContent content;
     const QLatin1String listStart("<DownloadList");
     qsizetype from = text.indexOf(listStart);
     from = from < 0 ? 0 : from + listStart.size();
@@ -239,12 +341,13 @@ TListFileContent SplitListFileText(const QString& text)
         to = text.size();
     const QStringView body = QStringView(text).mid(from, to - from).trimmed();
 
+    int nextID = 11;
     const qsizetype name = body.indexOf(QLatin1String("NextID"));
     const qsizetype equals = name < 0 ? -1 : body.indexOf(QLatin1Char('='), name + 6);
     const qsizetype quote = equals < 0 ? -1 : body.indexOf(QLatin1Char('"'), equals + 1);
     const qsizetype close = quote < 0 ? -1 : body.indexOf(QLatin1String("\">"), quote + 1);
     if (close >= 0)
-        content.NextID = ReadInt(body.mid(quote + 1, close - quote - 1).toString(), content.NextID);
+        nextID = ReadInt(body.mid(quote + 1, close - quote - 1), nextID);
 
     const QLatin1String itemStart("<DownloadFile>");
     const QLatin1String itemEnd("</DownloadFile>");
@@ -256,10 +359,41 @@ TListFileContent SplitListFileText(const QString& text)
         const qsizetype end = body.indexOf(itemEnd, start + itemStart.size());
         if (end < 0)
             break; // a cut-off last item is dropped
-        content.ItemBodies.append(body.mid(start + itemStart.size(), end - start - itemStart.size()).toString());
+        readItem(body.mid(start + itemStart.size(), end - start - itemStart.size()));
         pos = end + itemEnd.size();
     }
-    return content;
+    return nextID;
+}
+
+QLatin1String ListFileTagName(TListFileTag tag) { return TagNames[tag]; }
+
+TListFileItemTags::TListFileItemTags(QStringView body)
+    : FBody(body)
+{
+    FStart.fill(-1);
+    FEnd.fill(-1);
+    for (qsizetype at = body.indexOf(QLatin1Char('<')); at >= 0; at = body.indexOf(QLatin1Char('<'), at + 1)) {
+        const bool isEnd = at + 1 < body.size() && body[at + 1] == QLatin1Char('/');
+        const QStringView rest = body.mid(at + (isEnd ? 2 : 1));
+        for (int tag = 0; tag < ltTagCount; ++tag) {
+            const QLatin1String name = TagNames[tag];
+            if (rest.size() <= name.size() || rest[name.size()] != QLatin1Char('>') || !rest.startsWith(name))
+                continue;
+            qsizetype& found = isEnd ? FEnd[tag] : FStart[tag];
+            if (found < 0)
+                found = isEnd ? at : at + name.size() + 2;
+            break;
+        }
+    }
+}
+
+QStringView TListFileItemTags::Value(TListFileTag tag) const
+{
+    const qsizetype start = FStart[tag];
+    const qsizetype end = FEnd[tag];
+    if (start < 0 || end < start)
+        return QStringView();
+    return FBody.mid(start, end - start);
 }
 
 TDownloadStates ListFileState(int number)
@@ -281,47 +415,52 @@ TDownloadStates ListFileState(int number)
     }
 }
 
-bool ReadListFileItem(const QString& body, TDownloadFileData& item)
+bool ReadListFileItem(QStringView body, TDownloadFileData& item)
 {
-    item.ID = ReadInt(GetXMLTagValue(body, QStringLiteral("ID")), 0);
-    const QString url = XMLUnescape(GetXMLTagValue(body, QStringLiteral("URL")));
-    item.VideoTagIDs = GetXMLTagValue(body, QStringLiteral("videotids"));
-    item.StoredOptionsForGetFormat = GetXMLTagValue(body, QStringLiteral("storedofgf"));
+    const TListFileItemTags tags(body);
+    auto text = [&](TListFileTag tag) { return tags.Value(tag).toString(); };
+    auto unescaped = [&](TListFileTag tag) { return Unescaped(tags.Value(tag)); };
+
+    item.ID = ReadInt(tags.Value(ltID), 0);
+    const QString url = unescaped(ltURL);
+    item.VideoTagIDs = text(ltVideoTagIDs);
+    item.StoredOptionsForGetFormat = text(ltStoredOptions);
     if (item.ID <= 0 || url.isEmpty() || (item.VideoTagIDs.isEmpty() && item.StoredOptionsForGetFormat.isEmpty()))
         return false;
 
-    const QString fileName = XMLUnescape(GetXMLTagValue(body, QStringLiteral("FileName")));
+    const QString fileName = unescaped(ltFileName);
     item.SetFileName(fileName);
-    item.Title = XMLUnescape(GetXMLTagValue(body, QStringLiteral("Title")));
-    item.SubtitleFileName = XMLUnescape(GetXMLTagValue(body, QStringLiteral("SubtitleFN")));
+    item.Title = unescaped(ltTitle);
+    item.SubtitleFileName = unescaped(ltSubtitleFileName);
     if (!fileName.isEmpty())
         item.SetShortFileName(QFileInfo(fileName).fileName());
 
-    item.State = ListFileState(ReadInt(GetXMLTagValue(body, QStringLiteral("State")), 0));
+    item.State = ListFileState(ReadInt(tags.Value(ltState), 0));
 
-    const QString size = GetXMLTagValue(body, QStringLiteral("Size"));
+    const QStringView size = tags.Value(ltSize);
     if (!size.isEmpty() && !ReadInt64(size, item.Size))
         return false;
-    const QString downloadedSize = GetXMLTagValue(body, QStringLiteral("DownloadedSize"));
+    const QStringView downloadedSize = tags.Value(ltDownloadedSize);
     if (!downloadedSize.isEmpty() && !ReadInt64(downloadedSize, item.DownloadedSize))
         return false;
     if (item.State == dsDownloaded && item.DownloadedSize == 0)
         item.DownloadedSize = item.Size;
 
-    auto setWhenGiven = [&](QString& field, const char* tag) {
-        const QString value = GetXMLTagValue(body, QLatin1String(tag));
-        if (!value.isEmpty())
-            field = value;
+    const std::pair<TListFileTag, QString*> whenGiven[] = {
+        { ltVideoID, &item.VideoID },
+        { ltImgVideoID, &item.ImgVideoID },
+        { ltThumbnailURL, &item.ThumbnailURL },
+        { ltSelectedSubTitle, &item.SelectedSubTitle },
     };
-    setWhenGiven(item.VideoID, "videoid");
-    setWhenGiven(item.ImgVideoID, "imgvideoid");
-    setWhenGiven(item.ThumbnailURL, "imgvideourl");
-    setWhenGiven(item.SelectedSubTitle, "subtitle");
+    for (const auto& [tag, field] : whenGiven) {
+        if (!tags.Value(tag).isEmpty())
+            *field = text(tag);
+    }
 
     item.SetURL(url);
-    item.DateAdded = ParseListFileDate(GetXMLTagValue(body, QStringLiteral("Date")));
-    item.DownloadTime = ReadInt(GetXMLTagValue(body, QStringLiteral("DownloadTime")), 0);
-    item.PlayedCnt = ReadInt(GetXMLTagValue(body, QStringLiteral("plcnt")), item.PlayedCnt);
+    item.DateAdded = ParseListFileDate(text(ltDate));
+    item.DownloadTime = ReadInt(tags.Value(ltDownloadTime), 0);
+    item.PlayedCnt = ReadInt(tags.Value(ltPlayedCnt), item.PlayedCnt);
     item.CanGetThumbnailImgAsync = true;
     return !item.URL.isEmpty();
 }

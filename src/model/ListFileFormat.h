@@ -6,7 +6,11 @@
 #include <QChar>
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <functional>
 
 // The download list file: an XML-like text in UTF-16 LE with a byte-order mark, CR LF after every
 // line, read and written by plain text handling so that older and hand-edited files keep loading.
@@ -34,15 +38,53 @@ QByteArray EncodeListFileText(const QString& text);
 // UTF-16 by its byte-order mark, otherwise UTF-8 (the system code page here is UTF-8).
 QString DecodeListFileBytes(const QByteArray& bytes);
 
-struct TListFileContent {
-    int NextID = 11; // 11 unless the file names a readable number
-    QStringList ItemBodies; // the text inside each complete <DownloadFile> element, in file order
+// Reads the file's NextID (11 unless it names a readable number) and hands the text inside each
+// complete <DownloadFile> element to readItem, in file order.
+int ReadListFileText(const QString& text, const std::function<void(QStringView body)>& readItem);
+
+// The child elements of an item.
+enum TListFileTag : std::uint8_t {
+    ltID,
+    ltURL,
+    ltFileName,
+    ltTitle,
+    ltState,
+    ltSize,
+    ltDownloadedSize,
+    ltDate,
+    ltDownloadTime,
+    ltPlayedCnt,
+    ltSubtitleFileName,
+    ltVideoTagIDs,
+    ltStoredOptions,
+    ltVideoID,
+    ltImgVideoID,
+    ltThumbnailURL,
+    ltSelectedSubTitle,
+    ltTagCount
 };
-TListFileContent SplitListFileText(const QString& text);
+QLatin1String ListFileTagName(TListFileTag tag);
+
+// Every element's value found in one pass over an item's body, by the rule of GetXMLTagValue: the
+// text between the first start tag and the first end tag, empty when either is missing or the end
+// tag comes first. (An item has seventeen elements and a list thousands of items.)
+class TListFileItemTags {
+public:
+    explicit TListFileItemTags(QStringView body);
+    QStringView Value(TListFileTag tag) const;
+
+private:
+    QStringView FBody;
+    std::array<qsizetype, ltTagCount> FStart;
+    std::array<qsizetype, ltTagCount> FEnd;
+};
+
+// The escaped elements' text as it was before escaping (what XMLUnescape gives).
+QString Unescaped(QStringView value);
 
 // The state as stored in one byte, with the transient states read as the ones they end in.
 TDownloadStates ListFileState(int number);
 
 // Fills a fresh item (ID 0, owner and working folder set) from one element's body; false when the
 // item is to be dropped (an unreadable size, or no ID, address or format choice).
-bool ReadListFileItem(const QString& body, TDownloadFileData& item);
+bool ReadListFileItem(QStringView body, TDownloadFileData& item);

@@ -588,8 +588,11 @@ TEST_F(DownloadListReserveTest, TheReserveIsCopiedOnceAndOnlyWhenTheListGrewBeyo
     EXPECT_EQ(ReadBytes(Reserve()), QByteArray("old"));
 }
 
-// Run by the test below as a separate process: saves two different lists of 2 000 items in turn
-// for ever, until it is killed.
+// Big enough that writing one save takes several milliseconds.
+constexpr int ChildListItems = 20000;
+
+// Run by the test below as a separate process: saves two different lists in turn for ever, until
+// it is killed.
 TEST(ListFileSaveChild, SavesUntilKilled)
 {
     const QString fileName = qEnvironmentVariable("CLIPWELL_LIST_SAVE_CHILD");
@@ -598,11 +601,15 @@ TEST(ListFileSaveChild, SavesUntilKilled)
     TMyProgramOptions options(nullptr);
     InstallProgramOptions(&options);
     TDownloadFileList list(QFileInfo(fileName).path() + QStringLiteral("/"));
-    for (int i = 0; i < 2000; ++i) {
-        TDownloadFileData* item = nullptr;
-        list.AddDownloadFile(QStringLiteral("http://127.0.0.1:9/v/%1").arg(i), item, 18, 0, QString(), QString(), false,
-            QStringLiteral("title"), QString());
-    }
+    list.CanSaveFileListFlag = false;
+    QString text = QStringLiteral("<DownloadList NextID=\"1\">");
+    for (int i = 0; i < ChildListItems; ++i)
+        text += QStringLiteral("<DownloadFile><ID>%1</ID><URL>http://127.0.0.1:9/v/%1</URL><Title>title</Title>"
+                               "<videotids>18</videotids></DownloadFile>")
+                    .arg(i + 11);
+    list.LoadFromXMLBytes(Utf16(text + QStringLiteral("</DownloadList>")));
+    ASSERT_EQ(list.Count(), ChildListItems);
+    list.CanSaveFileListFlag = true;
     for (int round = 0;; ++round) {
         const QString title = round % 2 ? QStringLiteral("odd") : QStringLiteral("even");
         for (int i = 0; i < list.Count(); ++i)
@@ -613,7 +620,7 @@ TEST(ListFileSaveChild, SavesUntilKilled)
 
 TEST_F(DownloadListFileTest, KillDuringSaveLeavesAWholeList)
 {
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         QFile::remove(ListFile());
         QProcess child;
@@ -625,7 +632,7 @@ TEST_F(DownloadListFileTest, KillDuringSaveLeavesAWholeList)
         ASSERT_TRUE(child.waitForStarted());
         // Kill after a varying number of completed saves, so that the kill falls at varying points
         // of the next one.
-        const int saves = 1 + QRandomGenerator::global()->bounded(6);
+        const int saves = 1 + QRandomGenerator::global()->bounded(3);
         QDateTime lastChange;
         int seen = 0;
         ASSERT_TRUE(test::WaitUntil([&] {
@@ -640,10 +647,10 @@ TEST_F(DownloadListFileTest, KillDuringSaveLeavesAWholeList)
         child.waitForFinished();
 
         auto list = Loaded(ListFile());
-        ASSERT_EQ(list->Count(), 2000);
+        ASSERT_EQ(list->Count(), ChildListItems);
         const QString title = list->Item(0)->Title;
         EXPECT_TRUE(title == QLatin1String("odd") || title == QLatin1String("even"));
-        EXPECT_EQ(list->Item(1999)->Title, title);
+        EXPECT_EQ(list->Item(ChildListItems - 1)->Title, title);
     }
 }
 
