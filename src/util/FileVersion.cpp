@@ -252,20 +252,15 @@ bool ReadPEFileVersion(const uchar* data, qint64 size, quint32& versionMS, quint
 
 QString GetFileVersionStr(const QString& fileName, bool shortForm)
 {
+    // Read rather than mapped: a file cut short while mapped would end the program with SIGBUS.
+    constexpr qint64 MAX_IMAGE_SIZE = 512 * 1024 * 1024;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_IMAGE_SIZE)
         return {};
-    const qint64 size = file.size();
-    if (size <= 0)
-        return {};
-    const uchar* bytes = file.map(0, size);
-    if (!bytes)
-        return {};
+    const QByteArray bytes = file.readAll();
     quint32 versionMS = 0;
     quint32 versionLS = 0;
-    const bool found = ReadPEFileVersion(bytes, size, versionMS, versionLS);
-    file.unmap(const_cast<uchar*>(bytes));
-    if (!found)
+    if (!ReadPEFileVersion(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), versionMS, versionLS))
         return {};
     const quint32 major = versionMS >> 16;
     const quint32 minor = versionMS & 0xFFFF;
