@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang and runs each for a while.
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [target ...]
-# Targets: fuzz_url fuzz_site_rules fuzz_xml_text (all by default). Crashes are written to
+# Targets: fuzz_url fuzz_site_rules fuzz_xml_text fuzz_list_file (all by default). Crashes are written to
 # build-fuzz/crashes/<target>/; new inputs grow build-fuzz/corpus/<target>/, seeded from fuzz/corpus/<target>/.
 set -eu
 
@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-fuzz_url fuzz_site_rules fuzz_xml_text}
+targets=${*:-fuzz_url fuzz_site_rules fuzz_xml_text fuzz_list_file}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCLIPWELL_FUZZ=ON -DCLIPWELL_TESTS=OFF >/dev/null
