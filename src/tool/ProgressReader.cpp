@@ -13,6 +13,9 @@
 
 namespace {
 
+// Bounds the last read of a progress file; far more than any real run writes.
+constexpr qint64 FinalReadMaxBytes = 64 * 1024 * 1024;
+
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 std::string_view Trimmed(std::string_view text)
@@ -185,11 +188,14 @@ bool TDownloadFileData::UpdateDownloadFromYTDLProgressFile(bool withDeleteProgre
     QFile file(progressFileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // Only the tail: a call costs the same however long the download has run.
+    // Polls read only the tail, so that a call costs the same however long the download has run.
+    // The last read, once the tool has ended, reads the whole run: on a fast download the subtitle
+    // lines scroll out of the tail between two polls, and the subtitle file would never be known.
+    const qint64 window = withDeleteProgressFile ? FinalReadMaxBytes : ProgressTailBytes;
     const qint64 size = file.size();
-    if (size > ProgressTailBytes)
-        file.seek(size - ProgressTailBytes);
-    const QByteArray tail = file.read(ProgressTailBytes);
+    if (size > window)
+        file.seek(size - window);
+    const QByteArray tail = file.read(window);
     file.close();
 
     bool changed = false;

@@ -28,5 +28,6 @@ TProgressTail ParseProgressTail(const QByteArray& tail, const QString& subtitleF
 // Bytes done of a total at a percentage, rounded to the nearest byte, ties to even.
 std::int64_t BytesDoneOfPercent(std::int64_t totalSize, double percent);
 
-// How many bytes at the end of the progress file are read on each poll.
+// How many bytes at the end of the progress file are read on each poll (the last read, which
+// deletes the file, reads all of it).
 inline constexpr int ProgressTailBytes = 2048;

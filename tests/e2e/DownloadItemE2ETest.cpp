@@ -272,9 +272,9 @@ TEST_F(DownloadItemE2E, AudioExtractionPassesThroughConvertingToTheMp3)
 TEST_F(DownloadItemE2E, SubtitleDownloadLeavesTheSrtFileNamed)
 {
     Options->GetSubtitle = true;
-    // the throttled server gives the list its usual time to see the conversion before progress lines push it out
+    // At full speed the subtitle lines leave the tail of the tool output between two polls.
     TDownloadFileData* item
-        = Add(Media->SlowUrl(media::Master), media::Renditions[0].FormatID, media::AudioFormatID, false, "English");
+        = Add(Media->Url(media::Master), media::Renditions[0].FormatID, media::AudioFormatID, false, "English");
     ASSERT_NE(item, nullptr);
     Download(item);
 

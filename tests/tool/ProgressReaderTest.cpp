@@ -313,6 +313,28 @@ TEST_F(ProgressFileTest, ReadsOnlyTheLast2048Bytes)
     }
 }
 
+TEST_F(ProgressFileTest, LastReadFindsSubtitleLinesThatLeftTheTail)
+{
+    const QString vtt = Dir.filePath("a.en.vtt");
+    const QString srt = Dir.filePath("a.en.srt");
+    ASSERT_TRUE(WriteBytes(srt, "1\n"));
+    QByteArray text = Utf8("[info] Writing video subtitles to: " + vtt
+        + "\n[SubtitlesConvertor] Converting subtitles\n"
+          "Deleting original file "
+        + vtt + " (pass -k to keep)\n[download] Destination: /d/a.mp4\n");
+    while (text.size() < 3 * ProgressTailBytes)
+        text += "\r[download]  50.0% of ~  80.41KiB at    3.22MiB/s ETA 00:00 (frag 2/3)";
+    text += "\r[download] 100% of   80.41KiB in 00:00:00 at 4.90MiB/s\n";
+    WriteProgress(text);
+
+    Item->UpdateDownloadFromYTDLProgressFile(false);
+    EXPECT_TRUE(Item->SubtitleFileName.isEmpty());
+    Item->UpdateDownloadFromYTDLProgressFile(true);
+    EXPECT_EQ(Item->SubtitleFileName, srt);
+    EXPECT_EQ(Item->FileName(), "/d/a.mp4");
+    EXPECT_EQ(Item->Size, 82339);
+}
+
 TEST_F(ProgressFileTest, DeletesTheFileWhenAskedAfterReadingIt)
 {
     WriteProgress("[download] Destination: /d/a.mp4\n");
