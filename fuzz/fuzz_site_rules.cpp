@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     QString thumbnailURL;
     QString imgVideoID;
     ApplyVideoIdRules(text, urlStruct, itemID, videoID, thumbnailURL, imgVideoID);
-    FUZZ_CHECK(videoID.size() >= 5);
+    FUZZ_CHECK(!videoID.isEmpty()); // "id" + a list item's ID may be shorter than a site id
     FUZZ_CHECK(imgVideoID.endsWith(QLatin1String(".jpg")));
     FUZZ_CHECK(!imgVideoID.contains(QLatin1Char('/')) && !imgVideoID.contains(QLatin1Char('\\')));
     return 0;

@@ -235,7 +235,8 @@ void ApplyVideoIdRules(const QString& newURL, const TURL& urlStruct, int itemID,
             VideoID = SafeIdText(id);
             ThumbnailURL = QLatin1String("https://www.") + QLatin1String(DailymotionDomain)
                 + QLatin1String("/thumbnail/video/") + VideoID;
-            ImgVideoID = GetSiteShortName(urlStruct.Host) + QLatin1Char('_') + VideoID + QLatin1String(".jpg");
+            ImgVideoID
+                = SafeIdText(GetSiteShortName(urlStruct.Host)) + QLatin1Char('_') + VideoID + QLatin1String(".jpg");
         }
     }
 

@@ -309,8 +309,8 @@ TEST_F(VideoIdRulesTest, IdsFromTheAddressMakeSafeFileNames)
     const char* const addresses[] = {
         "https://www.youtube.com/watch?v=../../../.config/autostart/x",
         "https://www.youtube.com/watch?v=a\\b<c>d\"e|f*g:h?i",
-        "https://www.pornhub.com/view_video.php?viewkey=../../x/y",
-        "https://www.dailymotion.com/video/..\\..\\x<y>",
+        "https://www.pornhub.com/view_video.php?viewkey=../../x/y", "https://www.dailymotion.com/video/..\\..\\x<y>",
+        "om\\w.dailymotion.com/video/x7tgad0", // the host's short name goes into the file name too
     };
     for (const char* address : addresses) {
         SCOPED_TRACE(address);
