@@ -2,8 +2,8 @@
 
 #include "net/HTTPThread.h"
 #include "net/HttpClient.h"
+#include "net/WorkerReport.h"
 #include "util/Thumbnail.h"
-#include "util/UiThread.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -122,7 +122,7 @@ void TGetImgThread::Execute()
     if (QFileInfo::exists(fileName))
         ResInfoStr = "<state>success</state>" + idText + "<filename>" + fileName + "</filename>";
 
-    RunOnUiThread([this] {
+    ReportOnUiThread([this] {
         // released here, on the thread that made it
         TOnDownloadImgEnd handler = std::move(OnDownloadImgEnd);
         try {

@@ -1,9 +1,9 @@
 #include "net/HTTPThread.h"
 
 #include "net/HttpClient.h"
+#include "net/WorkerReport.h"
 #include "util/SystemHelpers.h"
 #include "util/TextFormat.h"
-#include "util/UiThread.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -215,7 +215,7 @@ void THTTPThread::Execute()
 
 void THTTPThread::Report()
 {
-    RunOnUiThread([this] {
+    ReportOnUiThread([this] {
         // the handlers are released here, on the thread that made them
         TOnGetSuccess getSuccess = std::move(GetSuccess);
         TOnPostSuccess postSuccess = std::move(PostSuccess);
