@@ -149,15 +149,11 @@ TProxyServer::TProxyServer(const TOptions& options)
         ErrorText = "could not write the configuration";
         return;
     }
-    Process = std::make_unique<QProcess>();
-    Process->setProcessChannelMode(QProcess::MergedChannels);
-    Process->setStandardOutputFile(Dir.path() + "/output.txt");
-    Process->start(program, arguments);
-    if (!Process->waitForStarted(10000)) {
-        ErrorText = program + " did not start: " + Process->errorString();
+    if (!Process.Start(program, arguments, Dir.path() + "/output.txt")) {
+        ErrorText = program + " could not be started";
         return;
     }
-    Running = WaitForListening(Port) && Process->state() == QProcess::Running;
+    Running = WaitForListening(Port) && Process.IsRunning();
     if (!Running) {
         QFile output(Dir.path() + "/output.txt");
         output.open(QIODevice::ReadOnly);
@@ -165,15 +161,6 @@ TProxyServer::TProxyServer(const TOptions& options)
     }
 }
 
-TProxyServer::~TProxyServer()
-{
-    if (!Process || Process->state() == QProcess::NotRunning)
-        return;
-    Process->terminate();
-    if (!Process->waitForFinished(5000)) {
-        Process->kill();
-        Process->waitForFinished(5000);
-    }
-}
+TProxyServer::~TProxyServer() = default;
 
 }

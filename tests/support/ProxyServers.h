@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QProcess>
+#include "ChildProcess.h"
+
 #include <QString>
 #include <QTemporaryDir>
-#include <memory>
 
 namespace test {
 
@@ -47,7 +47,7 @@ private:
     QStringList WriteConfiguration(const TOptions& options);
 
     QTemporaryDir Dir;
-    std::unique_ptr<QProcess> Process;
+    TChildProcess Process;
     QString ErrorText;
     int Port = 0;
     bool Running = false;

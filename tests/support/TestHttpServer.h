@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QProcess>
+#include "ChildProcess.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <memory>
 
 namespace test {
 
@@ -46,13 +46,9 @@ public:
     QStringList Requests();
 
 private:
-    void ReadOutput();
-
     TOptions Options;
-    std::unique_ptr<QTemporaryDir> CertDir;
-    std::unique_ptr<QProcess> Process;
-    QByteArray Pending;
-    QStringList RequestLines;
+    QTemporaryDir WorkDir; // certificate, key and request log
+    TChildProcess Process;
     QString ErrorText;
     int Port = 0;
 };

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Loopback HTTP(S) server for the tests.
 
-Binds 127.0.0.1 on a free port, prints the port as its first stdout line, then one line per
-request ("REQ <method> <path>"). Serves a folder with Range requests plus a few special paths
-(see TestHttpServer.h). With --https the port also accepts TLS: a connection whose first byte
+Binds 127.0.0.1 on a free port and prints the port as its first stdout line. Each request is
+logged as one line "REQ <method> <path>" to the --log file, or to stdout without one. Serves a
+folder with Range requests plus a few special paths (see TestHttpServer.h). With --https the port also accepts TLS: a connection whose first byte
 is a TLS handshake record is wrapped, any other is served as plain HTTP.
 """
 
@@ -89,8 +89,9 @@ class Handler(BaseHTTPRequestHandler):
     def announce(self):
         target = urllib.parse.urlsplit(self.path).path
         with print_lock:
-            sys.stdout.write("REQ %s %s\n" % (self.command, target))
-            sys.stdout.flush()
+            log = self.server.log or sys.stdout
+            log.write("REQ %s %s\n" % (self.command, target))
+            log.flush()
 
     def send_body(self, data, rate):
         """Writes data, at most `rate` bytes per second when rate > 0; False when the client left."""
@@ -210,12 +211,14 @@ def main():
     parser.add_argument("--rate", type=int, default=0, help="bytes per second for the folder's files")
     parser.add_argument("--cert", default="")
     parser.add_argument("--key", default="")
+    parser.add_argument("--log", default="", help="file for the request lines")
     args = parser.parse_args()
 
     server = Server(("127.0.0.1", 0), Handler)
     server.root = os.path.abspath(args.root) if args.root else ""
     server.file_rate = args.rate
     server.ssl_context = None
+    server.log = open(args.log, "a", encoding="utf-8") if args.log else None
     if args.cert:
         ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         ctx.load_cert_chain(args.cert, args.key or None)
