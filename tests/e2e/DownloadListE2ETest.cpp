@@ -1,0 +1,209 @@
+#include "MediaFixture.h"
+#include "ProcessScan.h"
+
+#include "model/DownloadFileList.h"
+#include "settings/ProgramOptions.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using test::TMediaFixture;
+namespace media = test::media;
+
+constexpr int ToolTimeoutMs = 120000;
+// The main window checks the running downloads once a second; a shorter beat keeps the tests brisk.
+constexpr int CheckEveryMs = 200;
+
+// The real tool against the throttled loopback server: each download lasts several seconds, so
+// that the list can be seen holding its limit.
+class DownloadListE2E : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Media = &TMediaFixture::Get();
+        ASSERT_TRUE(Media->Ready()) << Media->Error.toStdString();
+        ASSERT_TRUE(AppData.isValid());
+        AppDataDir = AppData.path() + "/";
+        for (const char* folder : { "temp", "img", "lists" })
+            ASSERT_TRUE(QDir().mkpath(AppDataDir + folder));
+        // Names of their own, so that the three downloads neither share an output file nor
+        // another test's.
+        for (const char* name : { "list-a", "list-b", "list-c" }) {
+            const QString file = Media->FilePath(QString(name) + ".mp4");
+            if (!QFileInfo::exists(file)) {
+                ASSERT_TRUE(QFile::copy(Media->FilePath(media::DirectMp4), file));
+            }
+        }
+        SourceSize = QFileInfo(Media->FilePath(media::DirectMp4)).size();
+        Options = std::make_unique<TMyProgramOptions>(nullptr);
+        Options->DownloadsDir = AppDataDir + "downloads/";
+        Options->UseHostNameAsSubfolder = false;
+        Options->LastUserRes.clear();
+        Options->MaxNumberSimultaneouslyDownloads = 2;
+        InstallProgramOptions(Options.get());
+    }
+
+    void TearDown() override
+    {
+        if (List) {
+            List->StopDownloads(List->GetStateIDsString(dsDownloading, dsQueue, false), true);
+            test::WaitUntil(
+                [this] { return List->GetNumberInStates(dsDownloading, dsConverting) == 0; }, ToolTimeoutMs);
+            List.reset();
+        }
+        EXPECT_TRUE(test::ProcessesMentioning(AppData.path()).isEmpty()) << "a tool run was left behind";
+        InstallProgramOptions(nullptr);
+    }
+
+    std::unique_ptr<TDownloadFileList> NewList() { return std::make_unique<TDownloadFileList>(AppDataDir); }
+
+    // Adds the three addresses so that list-a ends on top: a and b start first.
+    void AddThree()
+    {
+        for (const char* name : { "list-c", "list-b", "list-a" }) {
+            TDownloadFileData* item = nullptr;
+            ASSERT_EQ(List->AddDownloadFile(Media->SlowUrl(QString(name) + ".mp4"), item, 0, 0, media::DirectFormatID,
+                          QString(), false, QString(), QString()),
+                0);
+            Items[name[5] - 'a'] = item;
+        }
+    }
+
+    // Drives the list as the main timer does until the condition holds.
+    bool RunUntil(const std::function<bool()>& condition)
+    {
+        QElapsedTimer sinceCheck;
+        sinceCheck.start();
+        return test::WaitUntil(
+            [&] {
+                if (sinceCheck.elapsed() >= CheckEveryMs) {
+                    List->DownloadingProgressCheck();
+                    sinceCheck.restart();
+                }
+                return condition();
+            },
+            ToolTimeoutMs);
+    }
+
+    bool ToolRunsFor(const char* name) const { return !test::ProcessesMentioning(QString(name) + ".mp4").isEmpty(); }
+
+    bool AllDownloaded() const
+    {
+        for (const TDownloadFileData* item : Items)
+            if (item->State != dsDownloaded)
+                return false;
+        return true;
+    }
+
+    TMediaFixture* Media = nullptr;
+    QTemporaryDir AppData;
+    QString AppDataDir;
+    qint64 SourceSize = 0;
+    std::unique_ptr<TMyProgramOptions> Options;
+    std::unique_ptr<TDownloadFileList> List;
+    TDownloadFileData* Items[3] {};
+};
+
+TEST_F(DownloadListE2E, TwoRunAtOnceAndTheThirdStartsWhenOneEnds)
+{
+    List = NewList();
+    AddThree();
+    TDownloadFileData* a = Items[0];
+    TDownloadFileData* b = Items[1];
+    TDownloadFileData* c = Items[2];
+    ASSERT_TRUE(List->StartDownloads(List->GetStateIDsString(dsPause, dsPause, false)));
+    EXPECT_EQ(a->State, dsDownloading);
+    EXPECT_EQ(b->State, dsDownloading);
+    EXPECT_EQ(c->State, dsQueue);
+
+    int mostRunning = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        mostRunning = std::max(mostRunning, int(List->DownloadingList().size()));
+        EXPECT_LE(List->GetNumberInStates(dsDownloading, dsConverting), 2);
+        return c->State != dsQueue;
+    }));
+    // c took the slot of one that had ended.
+    EXPECT_TRUE(a->State == dsDownloaded || b->State == dsDownloaded);
+    EXPECT_EQ(mostRunning, 2);
+    EXPECT_GT(List->TotalDownloadingSize + List->TotalDownloadingDownloadedSize, 0);
+
+    ASSERT_TRUE(RunUntil([&] { return AllDownloaded() && List->DownloadingList().isEmpty(); }));
+    for (const TDownloadFileData* item : Items) {
+        EXPECT_EQ(QFileInfo(item->FileName()).size(), SourceSize) << item->FileName().toStdString();
+        EXPECT_EQ(item->Size, SourceSize);
+    }
+}
+
+TEST_F(DownloadListE2E, AStoppedDownloadFreesItsSlotOnlyOnceItsToolHasEnded)
+{
+    List = NewList();
+    AddThree();
+    TDownloadFileData* a = Items[0];
+    TDownloadFileData* c = Items[2];
+    List->StartDownloads(List->GetStateIDsString(dsPause, dsPause, false));
+    ASSERT_TRUE(RunUntil([&] { return a->DownloadedSize > 0; }));
+
+    ASSERT_TRUE(List->StopDownloads(QString::number(a->ID) + " ", false));
+    EXPECT_EQ(c->State, dsQueue) << "the slot is still taken while the tool winds down";
+    bool toolGoneWhenCStarted = false;
+    ASSERT_TRUE(RunUntil([&] {
+        if (c->State == dsQueue)
+            return false;
+        toolGoneWhenCStarted = !ToolRunsFor("list-a");
+        return true;
+    }));
+    EXPECT_TRUE(toolGoneWhenCStarted);
+    EXPECT_EQ(a->State, dsPause);
+    EXPECT_EQ(c->State, dsDownloading);
+    EXPECT_FALSE(List->DownloadingList().contains(a));
+}
+
+TEST_F(DownloadListE2E, ASavedListRestartsItsDownloadsWithinTheLimitAndLosesNothing)
+{
+    const QString listFile = AppDataDir + "lists/default.xml";
+    List = NewList();
+    List->SetNewXMLListFileName(listFile);
+    AddThree();
+    List->StartDownloads(List->GetStateIDsString(dsPause, dsPause, false));
+    ASSERT_TRUE(RunUntil([&] { return Items[0]->DownloadedSize > 0 && Items[1]->DownloadedSize > 0; }));
+    const int ids[3] = { Items[0]->ID, Items[1]->ID, Items[2]->ID };
+
+    // What the main window does when it closes.
+    ASSERT_TRUE(List->StopDownloads(List->GetStateIDsString(dsDownloading, dsQueue, false), true));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return List->GetNumberInStates(dsDownloading, dsConverting) == 0; }, ToolTimeoutMs));
+    List.reset();
+    ASSERT_FALSE(ToolRunsFor("list-a"));
+
+    List = NewList();
+    List->SetNewXMLListFileName(listFile);
+    ASSERT_EQ(List->Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        Items[i] = List->GetDownloadByID(ids[i]);
+        ASSERT_NE(Items[i], nullptr);
+    }
+    EXPECT_EQ(List->DownloadingList().size(), 2);
+    EXPECT_EQ(Items[0]->State, dsDownloading);
+    EXPECT_EQ(Items[1]->State, dsDownloading);
+    EXPECT_EQ(Items[2]->State, dsQueue);
+
+    ASSERT_TRUE(RunUntil([&] {
+        EXPECT_LE(List->DownloadingList().size(), 2);
+        return AllDownloaded() && List->DownloadingList().isEmpty();
+    }));
+    for (const TDownloadFileData* item : Items) {
+        EXPECT_EQ(QFileInfo(item->FileName()).size(), SourceSize) << item->FileName().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(item->FileName() + ".part"));
+    }
+    EXPECT_EQ(QDir(Options->DownloadsDir).entryList(QDir::Files).size(), 3);
+}
+
+}
