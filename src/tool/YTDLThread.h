@@ -26,6 +26,7 @@ public:
 
     // Starts the run; _TimeOutSec 0 or less means none. The handler runs once, on the UI thread,
     // after the process and everything it started have ended; the worker frees itself afterwards.
+    // A worker runs once: false when it has been started before.
     bool StartDownload(int _dID, const QString& _ytdlBATFileName, TOnDownloadStop _OnDownloadStop, int _TimeOutSec);
     // Takes effect within one cycle; the report comes once the process has gone.
     void StopDownload();
