@@ -26,6 +26,7 @@ public:
     TDownloadFileList& operator=(const TDownloadFileList&) = delete;
 
     // The window that shows the list; nullptr for none (nothing is redrawn, no question is asked).
+    // Set it before SetNewXMLListFileName, which may ask whether to restore the reserve copy.
     void SetView(IDownloadListView* _View) { View = _View; }
 
     QString AppDataDir;

@@ -137,6 +137,10 @@ void TDownloadFileList::TryCopyDownloadListToReserve(bool isFirstTry)
             return;
     }
     PrevDFDListItemsCnt = Count();
-    // QFile::copy never overwrites: the reserve is made once and renewed only after it has gone.
-    QFile::copy(XMLFileName, ReserveXMLFileName);
+    // The reserve is made once and renewed only after it has gone (a declined restore trashes it).
+    if (QFileInfo::exists(ReserveXMLFileName))
+        return;
+    QFile list(XMLFileName);
+    if (list.open(QIODevice::ReadOnly))
+        WriteFileAtomically(ReserveXMLFileName, list.readAll());
 }
