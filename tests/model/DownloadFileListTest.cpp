@@ -442,9 +442,11 @@ TEST_F(DownloadFileListTest, ListFreedWhileDownloadsRunStopsThemWithoutCallingBa
     Add(*list, QStringLiteral("a"));
     list->StartDownloads(QStringLiteral("11 "));
     ASSERT_TRUE(PollUntil(*list, [&] { return Marked(QStringLiteral("run-a")); }));
+    const qint64 tool = test::ReadPidFile(Gate + QStringLiteral("/pid-a"));
+    ASSERT_GT(tool, 0);
     list.reset();
-    // A late report must reach nobody; let the event loop deliver it.
-    test::WaitUntil([] { return false; }, 300);
+    // The tool ends, and its runner's late report (delivered by the event loop) reaches nobody.
+    EXPECT_TRUE(test::WaitUntil([tool] { return !test::IsLiveProcess(tool); }));
 }
 
 TEST_F(DownloadFileListTest, InformationQueueServesTheNewestFirstAndRunsAtMostFiveRequests)
