@@ -72,8 +72,8 @@ QString ValueAfter(const QString& text, const QString& marker)
     return amp < 0 ? rest : rest.left(amp);
 }
 
-// Ids taken from an address end up in thumbnail file names and in the list file's tags: keep path
-// separators, XML and shell-special characters out of them. Real site ids never hold any of these.
+// Ids taken from an address become thumbnail file names and list file tags: keep path separators,
+// characters that file systems refuse and XML brackets out of them. Real site ids hold none of these.
 QString SafeIdText(const QString& id)
 {
     QString result = id;
