@@ -125,15 +125,19 @@ TEST_F(DownloadListE2E, TwoRunAtOnceAndTheThirdStartsWhenOneEnds)
     EXPECT_EQ(c->State, dsQueue);
 
     int mostRunning = 0;
+    qint64 largestTotal = 0;
     ASSERT_TRUE(RunUntil([&] {
         mostRunning = std::max(mostRunning, int(List->DownloadingList().size()));
+        largestTotal = std::max(largestTotal, List->TotalDownloadingSize);
+        EXPECT_LE(List->TotalDownloadingDownloadedSize, List->TotalDownloadingSize);
         EXPECT_LE(List->GetNumberInStates(dsDownloading, dsConverting), 2);
         return c->State != dsQueue;
     }));
     // c took the slot of one that had ended.
     EXPECT_TRUE(a->State == dsDownloaded || b->State == dsDownloaded);
     EXPECT_EQ(mostRunning, 2);
-    EXPECT_GT(List->TotalDownloadingSize + List->TotalDownloadingDownloadedSize, 0);
+    // Both running downloads counted; the tool shows sizes rounded to a hundredth of a KiB.
+    EXPECT_NEAR(double(largestTotal), 2.0 * double(SourceSize), 2 * 10.24);
 
     ASSERT_TRUE(RunUntil([&] { return AllDownloaded() && List->DownloadingList().isEmpty(); }));
     for (const TDownloadFileData* item : Items) {
