@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <memory>
+
 namespace {
 
 // A finished YouTube download with every element the file can hold.
@@ -93,12 +95,19 @@ void BM_LoadList10000(benchmark::State& state)
         return;
     }
     file.close();
-    TDownloadFileList list(folder.AppDataDir);
-    list.CanSaveFileListFlag = false;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(list.LoadFromXMLFile(fileName));
-    if (list.Count() != ListItems)
-        state.SkipWithError("the list did not load whole");
+    // The program loads once, at start, into an empty list: making and freeing the list are not timed.
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<TDownloadFileList>(folder.AppDataDir);
+        list->CanSaveFileListFlag = false;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(list->LoadFromXMLFile(fileName));
+        state.PauseTiming();
+        if (list->Count() != ListItems)
+            state.SkipWithError("the list did not load whole");
+        list.reset();
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_LoadList10000)->Unit(benchmark::kMillisecond);
 
