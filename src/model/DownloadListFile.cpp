@@ -34,7 +34,8 @@ bool TDownloadFileList::SaveToXMLFile(const QString& FileName)
 
     const QChar timeSeparator = LocaleTimeSeparator();
     QString text;
-    // about 850 characters an item; growing the text as it is built would copy it again and again
+    // an item takes up to about a thousand characters; growing the text as it is built would copy it
+    // again and again
     text.reserve(qsizetype(Count()) * 1024 + 256);
     AppendListFileHeader(text, NextID);
     for (int i = 0; i < Count(); ++i) {
