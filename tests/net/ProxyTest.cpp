@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -177,6 +178,37 @@ TEST(ProxySettings, WithoutAServerTheConnectionIsDirect)
         });
         EXPECT_EQ(reply->error.isEmpty(), c.works) << reply->error.toStdString();
     }
+}
+
+// The proxy is the program's setting alone: proxy variables of the user's environment neither
+// divert a direct connection nor exempt the local machine from a configured proxy.
+TEST(ProxySettings, TheEnvironmentsProxyVariablesAreIgnored)
+{
+    test::TTestHttpServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.Error().toStdString();
+    const QByteArray deadProxy = "http://127.0.0.1:" + QByteArray::number(test::FreeLoopbackPort());
+    const char* names[]
+        = { "http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY" };
+    std::vector<std::pair<const char*, QByteArray>> saved;
+    for (const char* name : names)
+        saved.emplace_back(name, qgetenv(name));
+    for (const char* name : names)
+        qputenv(name, QByteArray(name).toLower() == "no_proxy" ? QByteArray("127.0.0.1,localhost") : deadProxy);
+
+    const auto direct = RunGet(
+        [&](THTTPThread* worker, TOnGetSuccess handler) { worker->Get(server.Url("/status/200"), handler, {}, {}); });
+    EXPECT_EQ(direct->error, "");
+    const QString unused = QString::number(test::FreeLoopbackPort());
+    const auto throughProxy = RunGet([&](THTTPThread* worker, TOnGetSuccess handler) {
+        worker->Get(server.Url("/status/200"), handler, ProxyXML(1, "127.0.0.1", unused, {}, {}), {});
+    });
+    EXPECT_NE(throughProxy->error, "") << "the configured proxy was bypassed";
+
+    for (const auto& [name, value] : saved)
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
 }
 
 }
