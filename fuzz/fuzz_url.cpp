@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         FUZZ_CHECK(!url.FileName().isEmpty());
     }
     FUZZ_CHECK(url.URI.isEmpty() || url.URI.startsWith(QLatin1Char('/')) || url.Protocol == QLatin1String("ftp"));
-    FUZZ_CHECK(url.FileNameLC == url.FileName().toLower());
+    // Qt lower-cases a lone trailing surrogate differently for a temporary, so compare through a named copy.
+    const QString fileName = url.FileName();
+    FUZZ_CHECK(url.FileNameLC == fileName.toLower());
 
     (void)url.GetURLFromStruct();
     (void)url.GetUTF8EncodedURLFromStruct();
