@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QStandardPaths>
+
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -16,6 +20,22 @@ const QString EXECUTABLE_SUFFIX = QStringLiteral(".exe");
 #else
 const QString EXECUTABLE_SUFFIX;
 #endif
+
+// Every item asks for the tool when it is made, and a list holds thousands: the search of PATH is
+// done once for each value of PATH.
+QString FindExecutableOnPath(const QString& toolName)
+{
+    static std::mutex guard;
+    static QHash<QString, std::pair<QByteArray, QString>> found;
+    const QByteArray path = qgetenv("PATH");
+    const std::lock_guard lock(guard);
+    const auto known = found.constFind(toolName);
+    if (known != found.constEnd() && known->first == path)
+        return known->second;
+    const QString onPath = QStandardPaths::findExecutable(toolName);
+    found.insert(toolName, { path, onPath });
+    return onPath;
+}
 
 QString WithSlash(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 
@@ -107,6 +127,6 @@ QString ToolProgramPath(const QString& appDataDir, const QString& toolName)
     const QString inWorkingFolder = appDataDir + toolName + EXECUTABLE_SUFFIX;
     if (QFileInfo(inWorkingFolder).isFile())
         return inWorkingFolder;
-    const QString onPath = QStandardPaths::findExecutable(toolName);
+    const QString onPath = FindExecutableOnPath(toolName);
     return onPath.isEmpty() ? toolName : onPath;
 }
