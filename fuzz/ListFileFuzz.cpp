@@ -31,7 +31,6 @@ std::vector<std::unique_ptr<TDownloadFileData>> ReadItems(const QString& text)
             const TListFileTag t = TListFileTag(tag);
             FUZZ_CHECK(tags.Value(t) == GetXMLTagValue(bodyText, ListFileTagName(t)));
         }
-        FUZZ_CHECK(Unescaped(body) == XMLUnescape(bodyText));
         auto item = std::make_unique<TDownloadFileData>(0, int(items.size()), nullptr, QString());
         if (ReadListFileItem(body, *item))
             items.push_back(std::move(item));

@@ -3,6 +3,22 @@
 
 #include <cstring>
 
+namespace {
+
+// The plain definition the one-pass unescaping must agree with: each entity replaced in turn,
+// "&amp;" last.
+QString UnescapeInTurn(QString text)
+{
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&apos;"), QLatin1String("'"), Qt::CaseInsensitive);
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
+    return text;
+}
+
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     FuzzedDataProvider data(bytes, size);
@@ -22,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     FUZZ_CHECK(FormatDuration(days).count(QLatin1Char(':')) == 2);
 
     (void)GetXMLTagValue(text, tagName);
-    (void)XMLUnescape(text);
+    FUZZ_CHECK(XMLUnescape(text) == UnescapeInTurn(text));
 
     const QString escaped = XMLEscape(text);
     FUZZ_CHECK(XMLUnescape(escaped) == text);

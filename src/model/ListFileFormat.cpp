@@ -51,8 +51,6 @@ void AppendElement(QString& text, TListFileTag tag, const QString& value)
     text += QLatin1String(">\r\n");
 }
 
-// Escapes as XMLEscape does, but straight into the list's text: saving a long list must not make
-// five copies of every name.
 void AppendEscapedElement(QString& text, TListFileTag tag, const QString& value)
 {
     const QLatin1String name = TagNames[tag];
@@ -60,34 +58,7 @@ void AppendEscapedElement(QString& text, TListFileTag tag, const QString& value)
     text += QLatin1Char('<');
     text += name;
     text += QLatin1Char('>');
-    const QChar* plainStart = value.constData();
-    const QChar* const end = plainStart + value.size();
-    for (const QChar* at = plainStart; at != end; ++at) {
-        QLatin1String entity;
-        switch (at->unicode()) {
-        case '&':
-            entity = QLatin1String("&amp;");
-            break;
-        case '"':
-            entity = QLatin1String("&quot;");
-            break;
-        case '<':
-            entity = QLatin1String("&lt;");
-            break;
-        case '>':
-            entity = QLatin1String("&gt;");
-            break;
-        case '\'':
-            entity = QLatin1String("&apos;");
-            break;
-        default:
-            continue;
-        }
-        text.append(plainStart, at - plainStart);
-        text += entity;
-        plainStart = at + 1;
-    }
-    text.append(plainStart, end - plainStart);
+    AppendXMLEscaped(text, value);
     text += QLatin1String("</");
     text += name;
     text += QLatin1String(">\r\n");
@@ -149,45 +120,6 @@ bool ParseTime(QStringView text, int& seconds)
     return true;
 }
 
-}
-
-// Undoes the escaping as XMLUnescape does (entities in any letter case; "&amp;lt;" gives "&lt;"),
-// in one pass: a list of thousands of items would spend most of its load time in five
-// case-insensitive searches per name.
-QString Unescaped(QStringView value)
-{
-    if (!value.contains(QLatin1Char('&')))
-        return value.toString();
-    static const std::pair<QLatin1String, QChar> entities[] = {
-        { QLatin1String("&quot;"), QLatin1Char('"') },
-        { QLatin1String("&lt;"), QLatin1Char('<') },
-        { QLatin1String("&gt;"), QLatin1Char('>') },
-        { QLatin1String("&apos;"), QLatin1Char('\'') },
-        { QLatin1String("&amp;"), QLatin1Char('&') },
-    };
-    QString result;
-    result.reserve(value.size());
-    qsizetype plainStart = 0;
-    for (qsizetype at = value.indexOf(QLatin1Char('&')); at >= 0; at = value.indexOf(QLatin1Char('&'), at)) {
-        const QStringView rest = value.mid(at);
-        qsizetype length = 0;
-        for (const auto& [entity, character] : entities) {
-            if (rest.startsWith(entity, Qt::CaseInsensitive)) {
-                result += value.mid(plainStart, at - plainStart);
-                result += character;
-                length = entity.size();
-                break;
-            }
-        }
-        if (length == 0) {
-            ++at;
-            continue;
-        }
-        at += length;
-        plainStart = at;
-    }
-    result += value.mid(plainStart);
-    return result;
 }
 
 QString ReserveFileNameFor(const QString& listFileName)
@@ -419,7 +351,7 @@ bool ReadListFileItem(QStringView body, TDownloadFileData& item)
 {
     const TListFileItemTags tags(body);
     auto text = [&](TListFileTag tag) { return tags.Value(tag).toString(); };
-    auto unescaped = [&](TListFileTag tag) { return Unescaped(tags.Value(tag)); };
+    auto unescaped = [&](TListFileTag tag) { return XMLUnescape(tags.Value(tag)); };
 
     item.ID = ReadInt(tags.Value(ltID), 0);
     const QString url = unescaped(ltURL);

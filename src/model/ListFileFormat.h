@@ -79,9 +79,6 @@ private:
     std::array<qsizetype, ltTagCount> FEnd;
 };
 
-// The escaped elements' text as it was before escaping (what XMLUnescape gives).
-QString Unescaped(QStringView value);
-
 // The state as stored in one byte, with the transient states read as the ones they end in.
 TDownloadStates ListFileState(int number);
 

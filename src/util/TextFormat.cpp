@@ -1,5 +1,7 @@
 #include "util/TextFormat.h"
 
+#include <utility>
+
 #include <QLocale>
 
 #include <algorithm>
@@ -79,24 +81,78 @@ QString GetXMLTagValue(const QString& text, const QString& tagName)
 
 QString XMLEscape(const QString& text)
 {
-    QString result = text;
-    result.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    result.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    result.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    result.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    result.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    QString result;
+    result.reserve(text.size());
+    AppendXMLEscaped(result, text);
     return result;
 }
 
-QString XMLUnescape(const QString& text)
+void AppendXMLEscaped(QString& out, QStringView text)
 {
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    QString result = text;
-    result.replace(QLatin1String("&quot;"), QLatin1String("\""), Qt::CaseInsensitive);
-    result.replace(QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
-    result.replace(QLatin1String("&gt;"), QLatin1String(">"), Qt::CaseInsensitive);
-    result.replace(QLatin1String("&apos;"), QLatin1String("'"), Qt::CaseInsensitive);
-    result.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
+    // One pass is the same as replacing "&" first and then the other four: no entity written
+    // here is looked at again.
+    qsizetype plainStart = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        QLatin1String entity;
+        switch (text[at].unicode()) {
+        case '&':
+            entity = QLatin1String("&amp;");
+            break;
+        case '"':
+            entity = QLatin1String("&quot;");
+            break;
+        case '<':
+            entity = QLatin1String("&lt;");
+            break;
+        case '>':
+            entity = QLatin1String("&gt;");
+            break;
+        case '\'':
+            entity = QLatin1String("&apos;");
+            break;
+        default:
+            continue;
+        }
+        out += text.mid(plainStart, at - plainStart);
+        out += entity;
+        plainStart = at + 1;
+    }
+    out += text.mid(plainStart);
+}
+
+QString XMLUnescape(QStringView text)
+{
+    // One pass, entities in any letter case. It equals replacing "&quot;", "&lt;", "&gt;" and
+    // "&apos;" and then "&amp;" in turn: what a replacement writes is never read again, so
+    // "&amp;lt;" gives "&lt;".
+    static const std::pair<QLatin1String, QChar> entities[] = {
+        { QLatin1String("&quot;"), QLatin1Char('"') },
+        { QLatin1String("&lt;"), QLatin1Char('<') },
+        { QLatin1String("&gt;"), QLatin1Char('>') },
+        { QLatin1String("&apos;"), QLatin1Char('\'') },
+        { QLatin1String("&amp;"), QLatin1Char('&') },
+    };
+    QString result;
+    result.reserve(text.size());
+    qsizetype plainStart = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0; at = text.indexOf(QLatin1Char('&'), at)) {
+        const QStringView rest = text.mid(at);
+        qsizetype length = 0;
+        for (const auto& [entity, character] : entities) {
+            if (rest.startsWith(entity, Qt::CaseInsensitive)) {
+                result += text.mid(plainStart, at - plainStart);
+                result += character;
+                length = entity.size();
+                break;
+            }
+        }
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        at += length;
+        plainStart = at;
+    }
+    result += text.mid(plainStart);
     return result;
 }

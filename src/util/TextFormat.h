@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Byte count as "KB", "MB" or "GB" with the locale's decimal separator. mbDecimals (1 to 3) applies to MB
 // and GB, kbDecimals (0 to 3) to KB; with any other decimals value the result is `unchanged`.
@@ -15,5 +16,8 @@ QString FormatDuration(double days);
 QString GetXMLTagValue(const QString& text, const QString& tagName);
 
 QString XMLEscape(const QString& text);
+// Appends the escaped text to out without building it apart first (a list file of thousands of
+// items is written this way).
+void AppendXMLEscaped(QString& out, QStringView text);
 // Undoes XMLEscape exactly: "&amp;" is replaced last, so "&amp;lt;" gives "&lt;".
-QString XMLUnescape(const QString& text);
+QString XMLUnescape(QStringView text);
