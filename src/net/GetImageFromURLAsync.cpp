@@ -1,17 +1,16 @@
 #include "net/GetImageFromURLAsync.h"
 
+#include "net/DetachedThread.h"
 #include "net/HTTPThread.h"
 #include "net/HttpClient.h"
-#include "net/WorkerReport.h"
 #include "util/Thumbnail.h"
+#include "util/UiThread.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -62,16 +61,13 @@ bool TGetImgThread::StartGetImg(int _dID, const QString& _imgURL, const QString&
     OnDownloadImgEnd = std::move(_OnDownloadImgEnd);
     // built here, on the starting thread, so that workers only ever read it
     BrowserIdentity();
-    try {
-        std::thread([this] {
+    if (StartDetachedThread([this] {
             Execute();
             delete this;
-        }).detach();
-    } catch (const std::system_error&) {
-        delete this;
-        return false;
-    }
-    return true;
+        }))
+        return true;
+    delete this;
+    return false;
 }
 
 void TGetImgThread::Execute()
@@ -122,7 +118,7 @@ void TGetImgThread::Execute()
     if (QFileInfo::exists(fileName))
         ResInfoStr = "<state>success</state>" + idText + "<filename>" + fileName + "</filename>";
 
-    ReportOnUiThread([this] {
+    RunOnUiThread([this] {
         // released here, on the thread that made it
         TOnDownloadImgEnd handler = std::move(OnDownloadImgEnd);
         try {

@@ -1,9 +1,10 @@
 #include "net/HTTPThread.h"
 
+#include "net/DetachedThread.h"
 #include "net/HttpClient.h"
-#include "net/WorkerReport.h"
 #include "util/SystemHelpers.h"
 #include "util/TextFormat.h"
+#include "util/UiThread.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -12,8 +13,6 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <curl/curl.h>
-#include <system_error>
-#include <thread>
 
 QString BuildBrowserIdentity()
 {
@@ -122,12 +121,10 @@ void THTTPThread::Start()
 {
     // the identity is built here, on the starting thread, so that workers only ever read it
     BrowserIdentity();
-    try {
-        std::thread([this] {
+    if (!StartDetachedThread([this] {
             Execute();
             delete this;
-        }).detach();
-    } catch (const std::system_error&) {
+        })) {
         // no thread to be had: the request fails at once
         if (qType == qtGetFile)
             ServerReplyStr = "Error download to " + SaveToFile;
@@ -215,7 +212,7 @@ void THTTPThread::Execute()
 
 void THTTPThread::Report()
 {
-    ReportOnUiThread([this] {
+    RunOnUiThread([this] {
         // the handlers are released here, on the thread that made them
         TOnGetSuccess getSuccess = std::move(GetSuccess);
         TOnPostSuccess postSuccess = std::move(PostSuccess);

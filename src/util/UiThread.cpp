@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <mutex>
+
 void RunOnUiThread(const std::function<void()>& function)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -10,5 +12,18 @@ void RunOnUiThread(const std::function<void()>& function)
         function();
         return;
     }
-    QMetaObject::invokeMethod(app, function, Qt::BlockingQueuedConnection);
+    // Qt's blocking call already orders the two threads, but through futexes that ThreadSanitizer
+    // cannot see; the mutex makes both hand-overs visible to it (the worker goes on to free what
+    // the function read).
+    std::mutex handOver;
+    handOver.lock();
+    handOver.unlock();
+    QMetaObject::invokeMethod(
+        app,
+        [&] {
+            const std::lock_guard running(handOver);
+            function();
+        },
+        Qt::BlockingQueuedConnection);
+    const std::lock_guard ran(handOver);
 }
