@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringConverter>
+#include <QSysInfo>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -244,6 +246,14 @@ void AppendListFileFooter(QString& text) { text += QLatin1String("</DownloadList
 
 QByteArray EncodeListFileText(const QString& text)
 {
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        // the text already sits in memory as UTF-16 LE: a list of thousands is one copy away
+        QByteArray bytes(2 + text.size() * 2, Qt::Uninitialized);
+        bytes[0] = '\xFF';
+        bytes[1] = '\xFE';
+        std::memcpy(bytes.data() + 2, text.utf16(), size_t(text.size()) * 2);
+        return bytes;
+    }
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     return encoder.encode(text);
 }
