@@ -4,7 +4,6 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -12,11 +11,8 @@ namespace {
 // What the callers take for success; a result of 32 or less is a failure.
 constexpr qint64 ShellSuccess = 33;
 
-bool IsCommandFile(const QString& file)
-{
-    return file.endsWith(QStringLiteral(".cmd"), Qt::CaseInsensitive)
-        || file.endsWith(QStringLiteral(".sh"), Qt::CaseInsensitive);
-}
+// Only the program's own command files are run; they are all named ".cmd".
+bool IsCommandFile(const QString& file) { return file.endsWith(QStringLiteral(".cmd"), Qt::CaseInsensitive); }
 
 }
 
@@ -28,14 +24,11 @@ qint64 ShellExecuteFile(const QString& file, const QString& parameters, const QS
     if (IsCommandFile(file))
         return StartCommandFile(file);
 
+    Q_UNUSED(parameters);
+    Q_UNUSED(folder);
+    // Never run the file itself: on FAT or NTFS drives every file carries the execute bit, and a
+    // downloaded "video" could be a script. The desktop opens it by its type.
     const QFileInfo info(file);
-    if (info.isFile() && info.isExecutable()) {
-        qint64 pid = 0;
-        if (!QProcess::startDetached(file, QProcess::splitCommand(parameters), folder, &pid))
-            return 0;
-        return qMax(pid, ShellSuccess);
-    }
-
     const QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl(file);
     if (!url.isValid())
         return 0;
