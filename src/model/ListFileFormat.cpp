@@ -146,13 +146,14 @@ QString FormatListFileDate(double days, QChar timeSeparator)
         return QString();
     const qint64 totalMs = std::llround(days * double(MsecsPerDay));
     const QDate date = DayZero.addDays(totalMs / MsecsPerDay);
-    const int secondOfDay = int(totalMs % MsecsPerDay / 1000);
+    const qint64 msOfDay = totalMs % MsecsPerDay;
+    const int secondOfDay = int(msOfDay / 1000);
     if (!date.isValid())
         return QString();
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     QString text = two(date.month()) + QLatin1Char('/') + two(date.day()) + QLatin1Char('/')
         + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
-    if (secondOfDay != 0)
+    if (msOfDay != 0)
         text += QLatin1Char(' ') + two(secondOfDay / 3600) + timeSeparator + two(secondOfDay / 60 % 60) + timeSeparator
             + two(secondOfDay % 60);
     return text;

@@ -20,7 +20,8 @@ QString ReserveFileNameFor(const QString& listFileName);
 
 // Dates are held as days since 30 December 1899, the fraction being the time of day.
 double DateTimeToDays(const QDateTime& dateTime);
-// "MM/dd/yyyy HH:mm:ss" with the locale's time separator; the time is left out at midnight.
+// "MM/dd/yyyy HH:mm:ss" with the locale's time separator; the time is left out only at exactly midnight
+// (a value a fraction of a second past it still shows "00:00:00").
 // Empty for a date that cannot be written.
 QString FormatListFileDate(double days, QChar timeSeparator);
 // Reads what FormatListFileDate writes (any one non-digit between the time fields); 0 when unreadable.
