@@ -111,6 +111,8 @@ TEST_F(DownloadFileListTest, ReAddingAnAddressResetsThatItemAndMovesItToTheTop)
     EXPECT_EQ(done->DownloadedPercent, 0);
     EXPECT_EQ(done->DownloadTime, 0);
     EXPECT_EQ(done->VideoTagIDs, QStringLiteral("http-480p+bestaudio"));
+    // No itag chosen: the quality options of now are kept for the download.
+    EXPECT_FALSE(done->StoredOptionsForGetFormat.isEmpty());
     EXPECT_TRUE(done->isExactAudio);
     EXPECT_EQ(done->SelectedSubTitle, QStringLiteral("English"));
 }

@@ -470,6 +470,9 @@ TEST(ListFileDates, AreWrittenInTheFixedFormAndReadBack)
         EXPECT_EQ(FormatListFileDate(c.days, QLatin1Char(':')), QLatin1String(c.text));
         EXPECT_DOUBLE_EQ(ParseListFileDate(QLatin1String(c.text)), c.days);
     }
+    // Only exactly midnight leaves the time out; a moment after it is still written.
+    const double justAfterMidnight = Days(2022, 3, 15, 0, 0, 0) + 0.4 / 86400.0;
+    EXPECT_EQ(FormatListFileDate(justAfterMidnight, QLatin1Char(':')), QStringLiteral("03/15/2022 00:00:00"));
     EXPECT_EQ(FormatListFileDate(Days(2022, 3, 15, 14, 5, 9), QLatin1Char('.')), QStringLiteral("03/15/2022 14.05.09"));
     EXPECT_DOUBLE_EQ(ParseListFileDate(QStringLiteral("03/15/2022 14.05.09")), Days(2022, 3, 15, 14, 5, 9));
     for (const char* bad : { "", "x", "02/30/2022", "2022-03-15", "03/15/2022 25:00:00", "03/15/2022 10:00:00:00",
@@ -543,6 +546,36 @@ TEST_F(DownloadListReserveTest, ASmallListBesideABigReserveOffersTheRestore)
         EXPECT_EQ(list->Count(), c.listItems);
         // Declined: the reserve goes, so that it is offered no more.
         EXPECT_EQ(QFileInfo::exists(Reserve()), !c.asked);
+        QFile::remove(Reserve());
+    }
+}
+
+TEST_F(DownloadListReserveTest, TheRestoreSizeLimitsAreStrict)
+{
+    struct Case {
+        qint64 listBytes, reserveBytes;
+        bool asked;
+    };
+    const Case cases[] = {
+        { 1999, 20001, true },
+        { 2000, 20001, false },
+        { 1999, 20000, false },
+    };
+    // Bytes after the end of the list are not read, so padding sets the size and nothing else.
+    auto writePadded = [this](const QString& fileName, int items, qint64 bytes) {
+        WriteList(fileName, items);
+        QByteArray content = ReadBytes(fileName);
+        ASSERT_LE(content.size(), bytes);
+        WriteBytes(fileName, content + QByteArray(bytes - content.size(), ' '));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.listBytes << " beside " << c.reserveBytes);
+        writePadded(ListFile(), 1, c.listBytes);
+        writePadded(Reserve(), 1, c.reserveBytes);
+        View.Calls.clear();
+        auto list = Loaded(ListFile());
+        EXPECT_EQ(View.Count(TFakeListView::ckRestoreQuestion), c.asked ? 1 : 0);
+        EXPECT_EQ(list->Count(), 1);
         QFile::remove(Reserve());
     }
 }
