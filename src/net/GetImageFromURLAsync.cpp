@@ -115,7 +115,8 @@ void TGetImgThread::Execute()
             ResInfoStr = errorText;
         }
     }
-    if (QFileInfo::exists(fileName))
+    // Only a picture counts: an empty imgID or a folder of that name must not pass for one.
+    if (QFileInfo(fileName).isFile())
         ResInfoStr = "<state>success</state>" + idText + "<filename>" + fileName + "</filename>";
 
     RunOnUiThread([this] {

@@ -143,6 +143,15 @@ TEST_F(GetImgTest, AnHttpsFailureIsRetriedOnceOverHttp)
     EXPECT_EQ(Server->Requests(), QStringList { "GET /std.jpg" });
 }
 
+TEST_F(GetImgTest, AFolderAtTheDestinationIsNoPicture)
+{
+    ASSERT_TRUE(QDir(Dest.path()).mkdir("sub.jpg"));
+    for (const QString& imgID : { QString(), QString("sub.jpg") }) {
+        SCOPED_TRACE(imgID.toStdString());
+        EXPECT_EQ(Fetch(4, Server->HttpUrl("/status/404"), imgID)->text, Error(4));
+    }
+}
+
 TEST_F(GetImgTest, AnEarlierFileTurnsAFailureIntoSuccess)
 {
     for (const QString& path : { QString("/status/404"), QString("/raw?hex=0102") }) {
