@@ -125,7 +125,7 @@ void ApplyLine(std::string_view line, TProgressTail& result)
     } else if (StartsWith(line, "[download] ") && ContainsFrom(line, alreadyDownloaded, 15)) {
         const std::string_view rest = line.substr(11);
         const QString name = DecodeName(rest.substr(0, rest.find(alreadyDownloaded)));
-        if (!name.isEmpty() && QFileInfo::exists(name)) {
+        if (!name.isEmpty() && QFileInfo(name).isFile()) {
             result.FileNameCandidate = name;
             result.AlreadyDownloaded = true;
         }
@@ -136,7 +136,7 @@ void ApplyLine(std::string_view line, TProgressTail& result)
         && ContainsFrom(line, "Converting subtitles", 5) && !result.SubtitleFileName.isEmpty()) {
         // The converter deletes the original, so follow it to the new file once that exists.
         const QString name = WithSrtExtension(result.SubtitleFileName);
-        if (QFileInfo::exists(name))
+        if (QFileInfo(name).isFile())
             result.SubtitleFileName = name;
     }
 }

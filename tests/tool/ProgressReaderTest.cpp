@@ -120,16 +120,31 @@ TEST(ParseProgressTail, AlreadyDownloadedNamesOnlyAnExistingFile)
     ASSERT_TRUE(dir.isValid());
     const QString existing = dir.filePath("video [240p].mp4");
     ASSERT_TRUE(WriteBytes(existing, "data"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.mp4"));
+    // Short relative names show where the phrase may begin: not before the 16th character.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(WriteBytes("abc", "data") && WriteBytes("abcd", "data"));
 
-    const TProgressTail found = ParseProgressTail(
-        Utf8("[download] " + existing + " has already been downloaded\n[download] 100% of 1.00MiB"), QString());
-    EXPECT_EQ(found.FileNameCandidate, existing);
-    EXPECT_TRUE(found.AlreadyDownloaded);
-
-    const TProgressTail missing
-        = ParseProgressTail(Utf8("[download] " + dir.filePath("gone.mp4") + " has already been downloaded"), QString());
-    EXPECT_TRUE(missing.FileNameCandidate.isEmpty());
-    EXPECT_FALSE(missing.AlreadyDownloaded);
+    struct TCase {
+        QString name;
+        bool taken;
+    };
+    const TCase cases[] = {
+        { existing, true },
+        { dir.filePath("gone.mp4"), false },
+        { dir.filePath("folder.mp4"), false },
+        { "abcd", true },
+        { "abc", false },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const TProgressTail tail = ParseProgressTail(
+            Utf8("[download] " + c.name + " has already been downloaded\n[download] 100% of 1.00MiB"), QString());
+        EXPECT_EQ(tail.FileNameCandidate, c.taken ? c.name : QString());
+        EXPECT_EQ(tail.AlreadyDownloaded, c.taken);
+    }
+    QDir::setCurrent(previous);
 }
 
 TEST(ParseProgressTail, SubtitleFileFollowsTheConversionWhenTheNewFileExists)
@@ -170,6 +185,10 @@ TEST(ParseProgressTail, SubtitleFileFollowsTheConversionWhenTheNewFileExists)
     EXPECT_EQ(ParseProgressTail("[SubtitlesConvertor] Converting subtitles", vtt).SubtitleFileName, srt);
     EXPECT_TRUE(ParseProgressTail("[SubtitlesConvertor] Converting subtitles", QString()).SubtitleFileName.isEmpty());
     EXPECT_EQ(ParseProgressTail("[download] 1.0% of 1.00MiB", "/kept.vtt").SubtitleFileName, "/kept.vtt");
+
+    // a folder of the converted name is not the converted file
+    ASSERT_TRUE(QFile::remove(srt) && QDir().mkdir(srt));
+    EXPECT_EQ(ParseProgressTail("[SubtitlesConvertor] Converting subtitles", vtt).SubtitleFileName, vtt);
 }
 
 TEST(BytesDoneOfPercent, RoundsToNearestWithTiesToEven)
@@ -278,6 +297,14 @@ TEST_F(ProgressFileTest, PostProcessingTurnsADownloadIntoConverting)
         EXPECT_EQ(Item->DownloadedSize, 0);
         EXPECT_EQ(Item->SpeedBytesSec, 0);
     }
+
+    // a later transfer (the next stream) brings the sizes back but not the downloading state
+    Item->State = dsConverting;
+    WriteProgress("[ffmpeg] Destination: /d/a.mp4\n[download]  50.0% of 2.00KiB\n");
+    EXPECT_TRUE(Item->UpdateDownloadFromYTDLProgressFile(false));
+    EXPECT_EQ(Item->State, dsConverting);
+    EXPECT_EQ(Item->Size, 2048);
+    EXPECT_EQ(Item->DownloadedSize, 1024);
 }
 
 TEST_F(ProgressFileTest, MergingKeepsDownloadingAndResultTellsAboutNameChanges)
