@@ -373,17 +373,33 @@ TEST_F(DownloadFileListDeleteTest, SiteFolderWithOtherFilesStays)
 
 TEST_F(DownloadFileListDeleteTest, AFileThatCannotBeDeletedKeepsTheItemAndSaysSo)
 {
-    auto list = MakeList();
-    TDownloadFileData* item = AddFinished(*list, QStringLiteral("a"));
-    // A folder with content under the file's name cannot be removed as a file, whatever our rights.
-    QFile::remove(item->FileName());
-    QDir().mkpath(item->FileName());
-    QFile(item->FileName() + QStringLiteral("/inside")).open(QIODevice::WriteOnly);
-    EXPECT_FALSE(list->DeleteDownloadSelected(QStringLiteral("11 "), false, true));
-    EXPECT_EQ(list->Count(), 1);
-    EXPECT_EQ(View.Count(TFakeListView::ckCantDelete), 1);
-    EXPECT_TRUE(QFileInfo::exists(Thumbnail(item)));
-    EXPECT_TRUE(QFileInfo::exists(item->SubtitleFileName));
+    struct Case {
+        const char* name;
+        const char* suffix;
+        bool subtitleKept;
+    };
+    const Case cases[] = {
+        { "the download", "", true },
+        // tried again after a second, then given up
+        { "its part file", ".part", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View.Calls.clear();
+        auto list = MakeList();
+        TDownloadFileData* item = AddFinished(*list, QStringLiteral("a"));
+        // A folder with content under the file's name cannot be removed as a file, whatever our rights.
+        const QString blocked = item->FileName() + QLatin1String(c.suffix);
+        QFile::remove(blocked);
+        QDir().mkpath(blocked);
+        QFile(blocked + QStringLiteral("/inside")).open(QIODevice::WriteOnly);
+        EXPECT_FALSE(list->DeleteDownloadSelected(QStringLiteral("11 "), false, true));
+        EXPECT_EQ(list->Count(), 1);
+        EXPECT_EQ(View.Count(TFakeListView::ckCantDelete), 1);
+        EXPECT_TRUE(QFileInfo::exists(Thumbnail(item)));
+        EXPECT_EQ(QFileInfo::exists(item->SubtitleFileName), c.subtitleKept);
+        QDir(blocked).removeRecursively();
+    }
 }
 
 TEST_F(DownloadFileListDeleteTest, OnlyCompletedAndNamedItemsGo)
