@@ -26,9 +26,9 @@ QString NumberText(double value)
         return QString::number(qint64(value));
     if (std::trunc(value) == value)
         return QString::number(value, 'f', 0);
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
+    // Only the separator is the locale's: its own digits or minus sign (Arabic, Persian, Swedish)
+    // would leave the readers below no number.
+    return QString::number(value, 'g', 15).replace(u'.', QLocale().decimalPoint());
 }
 
 int IntOrZero(const QString& text)
@@ -38,16 +38,15 @@ int IntOrZero(const QString& text)
     return ok ? value : 0;
 }
 
-// The tool's numbers may come with either decimal separator (see GetJSONFieldText).
+// The tool's numbers may come with either decimal separator, or the locale's own (see GetJSONFieldText).
 qint64 WholePart(const QString& text)
 {
     qsizetype cut = text.size();
-    const qsizetype dot = text.indexOf(u'.');
-    const qsizetype comma = text.indexOf(u',');
-    if (dot >= 0)
-        cut = std::min(cut, dot);
-    if (comma >= 0)
-        cut = std::min(cut, comma);
+    for (const QString& separator : { QStringLiteral("."), QStringLiteral(","), QLocale().decimalPoint() }) {
+        const qsizetype at = text.indexOf(separator);
+        if (at >= 0)
+            cut = std::min(cut, at);
+    }
     bool ok = false;
     const qint64 value = text.left(cut).toLongLong(&ok);
     return ok ? value : 0;

@@ -224,12 +224,31 @@ TEST_F(FormatsFromJSON, SiteLinesKeepTheirColumnWidths)
 
 TEST_F(FormatsFromJSON, FractionsUseTheLocaleDecimalSeparator)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString json = QStringLiteral(R"({"title": "t", "formats": [{"format_id": "hd", "height": 720,
+    struct TCase {
+        QLocale locale;
+        QString separator;
+    };
+    // Arabic and Persian have digits and a separator of their own; only the separator may show.
+    const TCase cases[] = {
+        { QLocale(QLocale::German, QLocale::Germany), QStringLiteral(",") },
+        { QLocale(QLocale::Arabic, QLocale::Egypt), QStringLiteral("\u066b") },
+        { QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("\u066b") },
+    };
+    const QString siteJson = QStringLiteral(R"({"title": "t", "formats": [{"format_id": "hd", "height": 720,
         "fps": 29.97, "ext": "mp4", "vcodec": "avc1.4d401f", "acodec": "none", "tbr": 1234.5,
         "filesize": 123456789}, {"format_id": "a", "tbr": 95.8, "ext": "m4a"}]})");
-    EXPECT_EQ(SqueezedLines(Parse(QStringLiteral("example.com"), json).formats),
-        "720p mp4 29,97fps (h264) 117,74 MB|hd\n95k m4a audio|a");
+    const QString youTubeJson = QStringLiteral(R"({"title": "t", "formats": [{"format_id": "233", "ext": "mp4",
+        "acodec": "mp4a.40.5", "vcodec": "none", "tbr": 48.687, "abr": null}]})");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(SqueezedLines(Parse(QStringLiteral("example.com"), siteJson).formats),
+            QStringLiteral("720p mp4 29_97fps (h264) 117_74 MB|hd\n95k m4a audio|a")
+                .replace(u'_', c.separator)
+                .toStdString());
+        EXPECT_EQ(
+            SqueezedLines(Parse(QStringLiteral("www.youtube.com"), youTubeJson).formats), "48k mp4 audio (mp4a)|233");
+    }
 }
 
 TEST_F(FormatsFromJSON, UnusableDocumentsKeepTheOldValues)
