@@ -263,6 +263,29 @@ TEST_F(DownloadFileListTest, ProgressCheckSumsTheRunningItemsAndReportsTheirSpee
     EXPECT_TRUE(View.RedrewItem(a));
 }
 
+TEST_F(DownloadFileListTest, AConvertingItemKeepsItsSlotUntilItsToolEnds)
+{
+    auto list = MakeList();
+    TDownloadFileData* waiting = Add(*list, QStringLiteral("waiting"));
+    TDownloadFileData* other = Add(*list, QStringLiteral("other"));
+    TDownloadFileData* conv = Add(*list, QStringLiteral("conv"));
+    list->StartDownloads(list->GetStateIDsString(dsPause, dsPause, false));
+    ASSERT_TRUE(PollUntil(*list, [&] { return conv->State == dsConverting && Marked(QStringLiteral("run-other")); }));
+    list->DownloadingProgressCheck();
+    EXPECT_EQ(list->DownloadingList(), (QList<TDownloadFileData*> { conv, other }));
+    EXPECT_EQ(waiting->State, dsQueue);
+    // Only downloading items count towards the totals.
+    ASSERT_TRUE(PollUntil(*list, [&] { return list->TotalDownloadingSize == 1048576; }));
+    EXPECT_EQ(list->TotalDownloadingDownloadedSize, 524288);
+
+    Release(QStringLiteral("conv"));
+    ASSERT_TRUE(PollUntil(*list, [&] { return waiting->State == dsDownloading; }));
+    EXPECT_EQ(list->DownloadingList(), (QList<TDownloadFileData*> { other, waiting }));
+    Release(QStringLiteral("other"));
+    Release(QStringLiteral("waiting"));
+    ASSERT_TRUE(PollUntil(*list, [&] { return list->DownloadingList().isEmpty(); }));
+}
+
 TEST_F(DownloadFileListTest, FirstStartRestartsSavedDownloadsWithinTheLimit)
 {
     auto list = MakeList();

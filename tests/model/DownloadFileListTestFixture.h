@@ -58,7 +58,8 @@ public:
 // A stand-in for yt-dlp. A download prints its destination and a half-way progress line, writes its
 // pid to "pid-NAME" and marks "run-NAME" in the gate folder and waits for "release-NAME" before it writes the file; an
 // information request marks "info-NAME" and waits for "release-info-NAME" before it prints its JSON.
-// NAME is the last path segment of the address. An interrupt ends it at once, as it ends the tool.
+// NAME is the last path segment of the address; a download whose NAME starts with "conv" goes on to
+// convert before it waits. An interrupt ends it at once, as it ends the tool.
 inline const char* FakeToolScript = R"SH(#!/bin/sh
 gate='@GATE@'
 out=''; url=''; info=''
@@ -82,6 +83,7 @@ file="$(dirname "$out")/$name.mp4"
 mkdir -p "$(dirname "$file")"
 echo "[download] Destination: $file"
 echo "[download]  50.0% of 1.00MiB at  2.00KiB/s ETA 00:01"
+case "$name" in conv*) echo "[ExtractAudio] Destination: $file" ;; esac
 echo $$ > "$gate/pid-$name"
 : > "$gate/run-$name"
 while [ ! -e "$gate/release-$name" ]; do sleep 0.02; done
