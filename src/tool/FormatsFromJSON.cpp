@@ -171,6 +171,7 @@ QString SiteFormatLine(const QString& host, const TFormatFields& f, int n)
         if (v >= 1) {
             kind = kindK;
         } else {
+            // A negative rate or height is no number at all: it would give a line labelled "-64p".
             v = std::max<qint64>(0, WholePart(f.tbr));
             if (v > 0)
                 kind = kindK;
