@@ -15,6 +15,15 @@ constexpr qint64 MinReserveSizeForRestore = 20000;
 constexpr qint64 MaxListSizeForRestore = 2000;
 constexpr int SmallListItemCount = 5;
 
+bool ReadWholeFile(const QString& fileName, QByteArray& bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
 }
 
 bool TDownloadFileList::CheckForSaveToXMLFile()
@@ -103,11 +112,14 @@ bool TDownloadFileList::LoadFromXMLFile(const QString& fileName)
     NextID = 11;
     bool readable = true;
     if (QFileInfo::exists(fileName)) {
-        QFile file(ReserveRestoreWanted(fileName) ? ReserveXMLFileName : fileName);
-        if (file.open(QIODevice::ReadOnly))
-            LoadFromXMLBytes(file.readAll());
+        QByteArray bytes;
+        readable = (ReserveRestoreWanted(fileName) && ReadWholeFile(ReserveXMLFileName, bytes))
+            || ReadWholeFile(fileName, bytes);
+        if (readable)
+            LoadFromXMLBytes(bytes);
         else
-            readable = false;
+            // the next save would put an empty list in place of one we could not read
+            CanSaveFileListFlag = false;
     }
     CheckListForStartDownload(true);
     PrevDFDListItemsCnt = Count();

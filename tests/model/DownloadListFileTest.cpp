@@ -595,6 +595,18 @@ TEST_F(DownloadListReserveTest, AcceptingTheRestoreLoadsTheReserveAndTheNextSave
     EXPECT_EQ(Loaded(ListFile())->Count(), 30);
 }
 
+TEST_F(DownloadListFileTest, AListFileThatCannotBeReadIsNeverReplacedByAnEmptyList)
+{
+    // A folder stands in for a file that exists but cannot be read.
+    QDir().mkpath(ListFile());
+    auto list = MakeList();
+    list->SetNewXMLListFileName(ListFile());
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_FALSE(list->CanSaveFileListFlag);
+    EXPECT_FALSE(list->SaveToXMLFile(QString()));
+    EXPECT_TRUE(QFileInfo(ListFile()).isDir());
+}
+
 TEST_F(DownloadListReserveTest, TheReserveIsCopiedOnceAndOnlyWhenTheListGrewBeyondASmallOne)
 {
     WriteList(ListFile(), 3);
