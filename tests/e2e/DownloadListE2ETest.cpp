@@ -93,7 +93,12 @@ protected:
             ToolTimeoutMs);
     }
 
-    bool ToolRunsFor(const char* name) const { return !test::ProcessesMentioning(QString(name) + ".mp4").isEmpty(); }
+    // By the whole address, whose port is this program's own server: ctest may run another test's
+    // downloads of the same names at the same time.
+    bool ToolRunsFor(const char* name) const
+    {
+        return !test::ProcessesMentioning(Media->SlowUrl(QString(name) + ".mp4")).isEmpty();
+    }
 
     bool AllDownloaded() const
     {
@@ -154,6 +159,7 @@ TEST_F(DownloadListE2E, AStoppedDownloadFreesItsSlotOnlyOnceItsToolHasEnded)
     TDownloadFileData* c = Items[2];
     List->StartDownloads(List->GetStateIDsString(dsPause, dsPause, false));
     ASSERT_TRUE(RunUntil([&] { return a->DownloadedSize > 0; }));
+    ASSERT_TRUE(ToolRunsFor("list-a"));
 
     ASSERT_TRUE(List->StopDownloads(QString::number(a->ID) + " ", false));
     EXPECT_EQ(c->State, dsQueue) << "the slot is still taken while the tool winds down";
