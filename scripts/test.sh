@@ -8,7 +8,6 @@ bash "$ROOT/scripts/setup.sh"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCLIPWELL_WERROR=ON -DCLIPWELL_SANITIZE=ON -DCLIPWELL_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j2
-export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$BUILD"
