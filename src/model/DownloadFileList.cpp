@@ -76,26 +76,29 @@ int TDownloadFileList::AddDownloadFile(std::unique_ptr<TDownloadFileData>& addDF
         selector = QString::number(itagA);
     else
         selector = formatId + audioPart;
-    const bool noQualityChosen = itagV == 0 && itagA == 0;
+    // The reused item and a new one alike wait at the top with the choice made now.
+    auto takeChoice = [&](TDownloadFileData& item) {
+        item.DownloadTime = 0;
+        item.State = dsPause;
+        item.isExactAudio = isExactAudio;
+        item.SelectedSubTitle = _selectedSubTitle;
+        if (itagV == 0 && itagA == 0)
+            item.StoreCurrentOptionsForGetFormatStr();
+        item.VideoTagIDs = selector;
+        item.ListIndex = 0;
+    };
 
     if (TDownloadFileData* existing = GetDownloadByURL(addDFD->URL)) {
         // A converting item's tool still runs: resetting it would free its slot while it works.
         if (IsRunState(existing->State))
             return -1;
-        existing->DownloadTime = 0;
         existing->Size = 0;
         existing->DownloadedSize = 0;
         existing->DownloadedPercent = 0;
-        existing->State = dsPause;
-        existing->isExactAudio = isExactAudio;
-        existing->SelectedSubTitle = _selectedSubTitle;
-        if (noQualityChosen)
-            existing->StoreCurrentOptionsForGetFormatStr();
-        existing->VideoTagIDs = selector;
+        takeChoice(*existing);
         const auto at = std::find_if(
             DFDList.begin(), DFDList.end(), [existing](const auto& item) { return item.get() == existing; });
         std::rotate(DFDList.begin(), at, at + 1);
-        existing->ListIndex = 0;
         return 0;
     }
 
@@ -104,15 +107,8 @@ int TDownloadFileList::AddDownloadFile(std::unique_ptr<TDownloadFileData>& addDF
     NextID = NextID < std::numeric_limits<int>::max() ? NextID + 1 : NextID;
     item->Owner = this;
     item->DateAdded = DateTimeToDays(QDateTime::currentDateTime());
-    item->DownloadTime = 0;
-    item->SelectedSubTitle = _selectedSubTitle;
-    item->State = dsPause;
-    if (noQualityChosen)
-        item->StoreCurrentOptionsForGetFormatStr();
-    item->VideoTagIDs = selector;
-    item->isExactAudio = isExactAudio;
+    takeChoice(*item);
     DFDList.insert(DFDList.begin(), std::move(addDFD));
-    item->ListIndex = 0;
     return 0;
 }
 
