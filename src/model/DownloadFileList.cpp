@@ -373,9 +373,8 @@ void TDownloadFileList::CheckQueueForGetDFDInfo(TDownloadFileData* completedDFD)
     if (ListDFDForGetFormats.isEmpty())
         return;
     if (completedDFD) {
+        // its handler redraws the row once the thumbnail is asked for
         RemoveFromInfoQueue(completedDFD);
-        if (View && completedDFD->ListBoxIndex >= 0)
-            View->UpdateLBItem(completedDFD->ListBoxIndex);
         return;
     }
     // A poll or a start may end a request at once, and its handler takes the item out of the
