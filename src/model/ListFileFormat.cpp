@@ -40,14 +40,17 @@ const QLatin1String TagNames[ltTagCount] = {
     QLatin1String("subtitle"),
 };
 
-void AppendElement(QString& text, TListFileTag tag, const QString& value)
+void AppendElement(QString& text, TListFileTag tag, const QString& value, bool escape = false)
 {
     const QLatin1String name = TagNames[tag];
     text += ItemIndent;
     text += QLatin1Char('<');
     text += name;
     text += QLatin1Char('>');
-    text += value;
+    if (escape)
+        AppendXMLEscaped(text, value);
+    else
+        text += value;
     text += QLatin1String("</");
     text += name;
     text += QLatin1String(">\r\n");
@@ -55,15 +58,7 @@ void AppendElement(QString& text, TListFileTag tag, const QString& value)
 
 void AppendEscapedElement(QString& text, TListFileTag tag, const QString& value)
 {
-    const QLatin1String name = TagNames[tag];
-    text += ItemIndent;
-    text += QLatin1Char('<');
-    text += name;
-    text += QLatin1Char('>');
-    AppendXMLEscaped(text, value);
-    text += QLatin1String("</");
-    text += name;
-    text += QLatin1String(">\r\n");
+    AppendElement(text, tag, value, true);
 }
 
 bool ReadInt64(QStringView text, std::int64_t& value)
