@@ -1,7 +1,7 @@
 #include "util/SystemHelpers.h"
+#include "util/TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -23,12 +23,6 @@ QByteArray Joined(const QStringList& lines)
     for (const QString& line : lines)
         bytes += line.toUtf8() + '\n';
     return bytes;
-}
-
-bool WriteText(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 QStringList Loaded(const QString& folder)
@@ -72,7 +66,7 @@ TEST(AddToHistoryFile, PutsTheEntryOnTopOnce)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         if (c.before) {
-            ASSERT_TRUE(WriteText(dir.filePath("OptSaveTo.hnt"), Joined(*c.before)));
+            ASSERT_TRUE(test::WriteBytes(dir.filePath("OptSaveTo.hnt"), Joined(*c.before)));
         }
         AddToHistoryFile(dir.path(), "OptSaveTo", c.entry, c.maxCount);
         EXPECT_EQ(Loaded(dir.path()), c.after);
@@ -93,7 +87,7 @@ TEST(LoadHistoryFile, ReadsLinesAndCanDropMissingFolders)
     ASSERT_TRUE(dir.isValid());
     const QString existing = dir.filePath("Videos");
     ASSERT_TRUE(QDir().mkpath(existing));
-    ASSERT_TRUE(WriteText(dir.filePath("OptSaveTo.hnt"),
+    ASSERT_TRUE(test::WriteBytes(dir.filePath("OptSaveTo.hnt"),
         "\xEF\xBB\xBF" + existing.toUtf8() + "\r\n/gone/away\r\n" + dir.filePath("OptSaveTo.hnt").toUtf8() + "\r\n"));
 
     QStringList all = { "old" };

@@ -1,7 +1,5 @@
 #include "util/PEImageBuilder.h"
 
-#include <QFile>
-
 namespace test {
 
 namespace {
@@ -86,12 +84,6 @@ QByteArray BuildPEImage(std::optional<TPEVersion> version, bool pe32Plus)
         Put32(bytes, fixed + 12, (quint32(version->Release) << 16) | version->Build);
     }
     return bytes;
-}
-
-bool WriteBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 }

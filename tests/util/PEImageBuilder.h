@@ -15,6 +15,4 @@ struct TPEVersion {
 // a version resource with that file version (otherwise an icon resource only).
 QByteArray BuildPEImage(std::optional<TPEVersion> version, bool pe32Plus = false);
 
-bool WriteBytes(const QString& fileName, const QByteArray& bytes);
-
 }

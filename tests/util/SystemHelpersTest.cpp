@@ -1,5 +1,6 @@
 #include "util/SystemHelpers.h"
 #include "util/HomeSandbox.h"
+#include "util/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,18 +20,12 @@
 
 namespace {
 
-bool WriteText(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 TEST(GetFileSize64, GivesTheSizeOrMinusOne)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(WriteText(dir.filePath("empty"), ""));
-    ASSERT_TRUE(WriteText(dir.filePath("five"), "12345"));
+    ASSERT_TRUE(test::WriteBytes(dir.filePath("empty"), ""));
+    ASSERT_TRUE(test::WriteBytes(dir.filePath("five"), "12345"));
     EXPECT_EQ(GetFileSize64(dir.filePath("missing")), -1);
     EXPECT_EQ(GetFileSize64(dir.filePath("empty")), 0);
     EXPECT_EQ(GetFileSize64(dir.filePath("five")), 5);
@@ -42,8 +37,8 @@ TEST(ReadFileText, SetsTheTextOnlyWhenBytesWereRead)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray binary("{\"title\":\"a\0b\"}\n", 16);
-    ASSERT_TRUE(WriteText(dir.filePath("full.ytd"), binary));
-    ASSERT_TRUE(WriteText(dir.filePath("empty.ytd"), ""));
+    ASSERT_TRUE(test::WriteBytes(dir.filePath("full.ytd"), binary));
+    ASSERT_TRUE(test::WriteBytes(dir.filePath("empty.ytd"), ""));
     struct TCase {
         const char* name;
         QString fileName;
@@ -141,7 +136,7 @@ TEST(DeleteFilesByMask, DeletesThePlainFilesThatMatch)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const char* name : { "1.ytd", "12.ytd", ".hidden.ytd", "1.ytdp", "1.ytd.bak", "1.YTD", "playlist.m3u" })
-        ASSERT_TRUE(WriteText(dir.filePath(name), "x"));
+        ASSERT_TRUE(test::WriteBytes(dir.filePath(name), "x"));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ytd"));
 
     EXPECT_TRUE(DeleteFilesByMask(dir.path() + "/*.ytd"));
@@ -157,7 +152,7 @@ TEST(DeleteFilesByMask, FailsWhenAFileCannotBeDeleted)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(WriteText(dir.filePath("1.cmd"), "x"));
+    ASSERT_TRUE(test::WriteBytes(dir.filePath("1.cmd"), "x"));
     const TUndeletableFile locked(dir.filePath("1.cmd"));
     if (!locked.Active())
         GTEST_SKIP() << "cannot make a file undeletable here";
@@ -188,7 +183,7 @@ TEST(DeleteFolder, RemovesAsTheFlagsAllow)
         const QString folder = dir.filePath("site");
         ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
         if (c.withFile) {
-            ASSERT_TRUE(WriteText(folder + "/sub/video.mp4", "x"));
+            ASSERT_TRUE(test::WriteBytes(folder + "/sub/video.mp4", "x"));
         } else {
             ASSERT_TRUE(QDir().rmdir(folder + "/sub"));
         }
@@ -204,7 +199,7 @@ TEST(MoveToRecycleBin, MovesTheFileIntoTheUsersTrash)
     ASSERT_TRUE(sandbox.IsValid());
     const QString fileName = sandbox.Home() + "/Downloads/video.mp4";
     ASSERT_TRUE(QDir().mkpath(sandbox.Home() + "/Downloads"));
-    ASSERT_TRUE(WriteText(fileName, "x"));
+    ASSERT_TRUE(test::WriteBytes(fileName, "x"));
 
     EXPECT_TRUE(MoveToRecycleBin(fileName));
     EXPECT_FALSE(QFileInfo::exists(fileName));

@@ -1,6 +1,7 @@
 #include "util/WorkingFolders.h"
 #include "util/HomeSandbox.h"
 #include "util/PEImageBuilder.h"
+#include "util/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
