@@ -31,6 +31,11 @@ bool WriteCommandFile(const QString& commandFileName, const QString& commandLine
     return WriteFileAtomically(commandFileName, (commandLine + QLatin1Char('\n')).toUtf8());
 }
 
+QString ItemTempFileName(const QString& appDataDir, int itemID, const QString& suffix)
+{
+    return appDataDir + QStringLiteral("temp/") + QString::number(itemID) + suffix;
+}
+
 QString UndoubleStoredPercent(const QString& storedTemplate)
 {
     QString text = storedTemplate;

@@ -17,6 +17,10 @@ QString BuildCommandLine(
 // Writes the line (UTF-8, ending in a newline) as the whole file, replacing an earlier one.
 bool WriteCommandFile(const QString& commandFileName, const QString& commandLine);
 
+// A file of one item's tool runs: "<appDataDir>temp/<itemID><suffix>". The command file, the
+// tool's output and the progress file are each named here, so that writer and reader agree.
+QString ItemTempFileName(const QString& appDataDir, int itemID, const QString& suffix);
+
 // Stored output templates have their percent signs doubled for the console; sh takes them as they
 // are, so "%%" goes in as "%".
 QString UndoubleStoredPercent(const QString& storedTemplate);

@@ -226,9 +226,8 @@ void TDownloadFileData::StartDownload()
 
     const QString program
         = ytDlFileName.isEmpty() ? ToolProgramPath(AppDataDir, QStringLiteral("yt-dlp")) : ytDlFileName;
-    const QString tempFolder = AppDataDir + QStringLiteral("temp/");
-    const QString commandFileName = tempFolder + QString::number(ID) + QStringLiteral(".cmd");
-    const QString progressFileName = tempFolder + QString::number(ID) + QStringLiteral(".ytdp");
+    const QString commandFileName = ItemTempFileName(AppDataDir, ID, QStringLiteral(".cmd"));
+    const QString progressFileName = ItemTempFileName(AppDataDir, ID, QStringLiteral(".ytdp"));
     const QString commandLine = BuildCommandLine(program,
         BuildDownloadSwitches(
             options.GetProxySwitchesForYtdl(), BuildFormatArgs(formatInput), BuildSubtitleArgs(subtitleInput), folder),

@@ -31,7 +31,7 @@ bool ToolIsAvailable(const QString& program)
 
 QString InfoCommandFileName(const TDownloadFileData& item)
 {
-    return item.AppDataDir + QStringLiteral("temp/") + QString::number(item.ID) + QStringLiteral("f.cmd");
+    return ItemTempFileName(item.AppDataDir, item.ID, QStringLiteral("f.cmd"));
 }
 
 // Reads a stored number field; fallback when it is no number.
@@ -69,7 +69,7 @@ void TDownloadFileData::InitiateGetFormats(const TOnGetFormatsSuccess& _OnGetFor
         return;
     }
 
-    ytDlOutFN = AppDataDir + QStringLiteral("temp/") + QString::number(ID) + QStringLiteral(".ytd");
+    ytDlOutFN = ItemTempFileName(AppDataDir, ID, QStringLiteral(".ytd"));
     const QString commandFileName = InfoCommandFileName(*this);
     QFile::remove(ytDlOutFN);
     QFile::remove(commandFileName);

@@ -1,6 +1,7 @@
 #include "tool/ProgressReader.h"
 
 #include "model/DownloadFileData.h"
+#include "tool/CommandFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -183,8 +184,7 @@ std::int64_t BytesDoneOfPercent(std::int64_t totalSize, double percent)
 
 bool TDownloadFileData::UpdateDownloadFromYTDLProgressFile(bool withDeleteProgressFile)
 {
-    const QString progressFileName
-        = AppDataDir + QStringLiteral("temp/") + QString::number(ID) + QStringLiteral(".ytdp");
+    const QString progressFileName = ItemTempFileName(AppDataDir, ID, QStringLiteral(".ytdp"));
     QFile file(progressFileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
