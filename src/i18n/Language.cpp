@@ -122,13 +122,12 @@ QString TLanguage::Get(TLanguageSection tmpLanguageSection, const QString& idStr
     }
     if (!table)
         return QString();
-    const QString text = JoinLines(*table);
     const QString key = idStr + '=';
-    const qsizetype found = text.indexOf(key);
-    if (found < 0)
-        return QString();
-    const qsizetype start = found + key.size();
-    return text.mid(start, text.indexOf(LineEnd, start) - start);
+    for (const QString& line : *table) {
+        if (const qsizetype found = line.indexOf(key); found >= 0)
+            return line.mid(found + key.size());
+    }
+    return QString();
 }
 
 QString LanguageFileName(const QString& name)
