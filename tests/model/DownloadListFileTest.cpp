@@ -100,10 +100,10 @@ protected:
     }
 };
 
-TEST_F(DownloadListFileTest, WritesTheDocumentedExampleByteForByte)
+TEST_F(DownloadListFileTest, WritesTheKnownLayoutByteForByte)
 {
     if (LocaleTimeSeparator() != QLatin1Char(':'))
-        GTEST_SKIP() << "the example is written with ':' between the time fields";
+        GTEST_SKIP() << "the expected text has ':' between the time fields";
     auto list = MakeList();
     list->NextID = 13;
     TDownloadFileData* item = nullptr;
