@@ -83,42 +83,34 @@ bool ApplyProxySettings(const QString& proxyText, CURL* client)
 void THTTPThread::Get(
     const QString& _URL, TOnGetSuccess _GetSuccess, const QString& _ProxyXMLStr, const QString& _CookieStr)
 {
-    qType = qtGet;
-    URL = _URL;
     GetSuccess = std::move(_GetSuccess);
-    ProxyXMLStr = _ProxyXMLStr;
-    CookieStr = _CookieStr;
-    Start();
+    Start(qtGet, _URL, _ProxyXMLStr, _CookieStr);
 }
 
 void THTTPThread::Post(const QString& _URL, const QString& _postStringListAsString, TOnPostSuccess _PostSuccess,
     const QString& _ProxyXMLStr, const QString& _CookieStr)
 {
-    qType = qtPost;
-    URL = _URL;
     PostParamStringList = _postStringListAsString.split(QRegularExpression("\r\n|\n|\r"));
     if (!PostParamStringList.isEmpty() && PostParamStringList.last().isEmpty())
         PostParamStringList.removeLast();
     PostSuccess = std::move(_PostSuccess);
-    ProxyXMLStr = _ProxyXMLStr;
-    CookieStr = _CookieStr;
-    Start();
+    Start(qtPost, _URL, _ProxyXMLStr, _CookieStr);
 }
 
 void THTTPThread::GetFile(const QString& _URL, const QString& _SaveToFile, TOnGetSuccess _GetSuccess,
     const QString& _ProxyXMLStr, const QString& _CookieStr)
 {
-    qType = qtGetFile;
-    URL = _URL;
     SaveToFile = _SaveToFile;
     GetSuccess = std::move(_GetSuccess);
-    ProxyXMLStr = _ProxyXMLStr;
-    CookieStr = _CookieStr;
-    Start();
+    Start(qtGetFile, _URL, _ProxyXMLStr, _CookieStr);
 }
 
-void THTTPThread::Start()
+void THTTPThread::Start(queryType _qType, const QString& _URL, const QString& _ProxyXMLStr, const QString& _CookieStr)
 {
+    qType = _qType;
+    URL = _URL;
+    ProxyXMLStr = _ProxyXMLStr;
+    CookieStr = _CookieStr;
     // the identity is built here, on the starting thread, so that workers only ever read it
     BrowserIdentity();
     if (!StartDetachedThread([this] {

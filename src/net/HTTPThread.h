@@ -29,7 +29,7 @@ public:
 
 private:
     ~THTTPThread() = default;
-    void Start();
+    void Start(queryType _qType, const QString& _URL, const QString& _ProxyXMLStr, const QString& _CookieStr);
     void Execute();
     void Report();
 

@@ -30,8 +30,6 @@ public:
     // The Content-Type of the last answer, empty when none.
     QString ContentType() const;
 
-    CURL* Handle() const { return Client; }
-
 private:
     static size_t OnHeader(char* buffer, size_t size, size_t count, void* self);
     static size_t OnBody(char* buffer, size_t size, size_t count, void* self);
