@@ -1,5 +1,6 @@
 #include "net/HTTPThread.h"
 
+#include "ServedFolderFixture.h"
 #include "support/ProxyServers.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
@@ -55,26 +56,7 @@ std::shared_ptr<TReply> GetFile(const QString& url, const QString& fileName)
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
-class HTTPThreadTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Root.isValid());
-        QFile file(Root.filePath("data.bin"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 300000; ++i)
-            Payload += char(i * 7 % 251);
-        file.write(Payload);
-        file.close();
-        Server = std::make_unique<test::TTestHttpServer>(test::TTestHttpServer::TOptions { Root.path() });
-        ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
-    }
-
-    QTemporaryDir Root;
-    QTemporaryDir Out;
-    QByteArray Payload;
-    std::unique_ptr<test::TTestHttpServer> Server;
-};
+using HTTPThreadTest = TServedFolderFixture<::testing::Test>;
 
 TEST_F(HTTPThreadTest, GetDecodesTheBodyWithTheDeclaredCharacterSet)
 {

@@ -1,6 +1,7 @@
 #include "net/GetImageFromURLAsync.h"
 #include "net/HTTPThread.h"
 
+#include "ServedFolderFixture.h"
 #include "support/ProxyServers.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
@@ -62,28 +63,17 @@ struct TProxyCase {
     bool works;
 };
 
-class ProxyTest : public ::testing::TestWithParam<TProxyCase> {
+class ProxyTest : public TServedFolderFixture<::testing::TestWithParam<TProxyCase>> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Root.isValid() && Out.isValid());
-        for (int i = 0; i < 400000; ++i)
-            Payload += char(i * 13 % 253);
-        QFile file(Root.filePath("data.bin"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Payload);
-        file.close();
+        TServedFolderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         QImage picture(320, 180, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         ASSERT_TRUE(picture.save(Root.filePath("pic.png")));
-        Server = std::make_unique<test::TTestHttpServer>(test::TTestHttpServer::TOptions { Root.path() });
-        ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
     }
-
-    QTemporaryDir Root;
-    QTemporaryDir Out;
-    QByteArray Payload;
-    std::unique_ptr<test::TTestHttpServer> Server;
 };
 
 TEST_P(ProxyTest, DownloadsArriveWholeOnlyThroughAnAcceptingProxy)
