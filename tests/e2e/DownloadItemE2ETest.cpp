@@ -1,5 +1,6 @@
 #include "MediaFixture.h"
 #include "ProcessScan.h"
+#include "ToolE2ETest.h"
 
 #include "model/DownloadFileData.h"
 #include "model/DownloadFileList.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -21,7 +21,6 @@
 
 namespace {
 
-using test::TMediaFixture;
 namespace media = test::media;
 
 constexpr int ToolTimeoutMs = 120000;
@@ -62,20 +61,13 @@ int StreamCount(const QString& fileName, const QString& kind)
     return int(probe.readAllStandardOutput().split('\n').count() - 1);
 }
 
-class DownloadItemE2E : public testing::Test {
+class DownloadItemE2E : public test::TToolE2ETest {
 protected:
     void SetUp() override
     {
-        Media = &TMediaFixture::Get();
-        ASSERT_TRUE(Media->Ready()) << Media->Error.toStdString();
-        ASSERT_TRUE(AppData.isValid());
-        AppDataDir = AppData.path() + "/";
-        ASSERT_TRUE(QDir().mkpath(AppDataDir + "temp"));
-        Options = std::make_unique<TMyProgramOptions>(nullptr);
-        Options->DownloadsDir = AppDataDir + "downloads/";
-        Options->UseHostNameAsSubfolder = false;
-        Options->LastUserRes.clear();
-        InstallProgramOptions(Options.get());
+        TToolE2ETest::SetUp();
+        if (HasFatalFailure())
+            return;
         List = std::make_unique<TDownloadFileList>(AppDataDir);
     }
 
@@ -144,10 +136,6 @@ protected:
         return QDir(AppDataDir + "temp").entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    TMediaFixture* Media = nullptr;
-    QTemporaryDir AppData;
-    QString AppDataDir;
-    std::unique_ptr<TMyProgramOptions> Options;
     std::unique_ptr<TDownloadFileList> List;
     // The tool's whole output of the last Download, read before the report deletes it.
     QByteArray LastProgressText;

@@ -1,5 +1,6 @@
 #include "MediaFixture.h"
 #include "ProcessScan.h"
+#include "ToolE2ETest.h"
 
 #include "model/DownloadFileList.h"
 #include "settings/ProgramOptions.h"
@@ -9,13 +10,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using test::TMediaFixture;
 namespace media = test::media;
 
 constexpr int ToolTimeoutMs = 120000;
@@ -24,16 +23,14 @@ constexpr int CheckEveryMs = 200;
 
 // The real tool against the throttled loopback server: each download lasts several seconds, so
 // that the list can be seen holding its limit.
-class DownloadListE2E : public testing::Test {
+class DownloadListE2E : public test::TToolE2ETest {
 protected:
     void SetUp() override
     {
-        Media = &TMediaFixture::Get();
-        ASSERT_TRUE(Media->Ready()) << Media->Error.toStdString();
-        ASSERT_TRUE(AppData.isValid());
-        AppDataDir = AppData.path() + "/";
-        for (const char* folder : { "temp", "img", "lists" })
-            ASSERT_TRUE(QDir().mkpath(AppDataDir + folder));
+        TToolE2ETest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Options->MaxNumberSimultaneouslyDownloads = 2;
         // Names of their own, so that the three downloads neither share an output file nor
         // another test's.
         for (const char* name : { "list-a", "list-b", "list-c" }) {
@@ -43,12 +40,6 @@ protected:
             }
         }
         SourceSize = QFileInfo(Media->FilePath(media::DirectMp4)).size();
-        Options = std::make_unique<TMyProgramOptions>(nullptr);
-        Options->DownloadsDir = AppDataDir + "downloads/";
-        Options->UseHostNameAsSubfolder = false;
-        Options->LastUserRes.clear();
-        Options->MaxNumberSimultaneouslyDownloads = 2;
-        InstallProgramOptions(Options.get());
     }
 
     void TearDown() override
@@ -108,11 +99,7 @@ protected:
         return true;
     }
 
-    TMediaFixture* Media = nullptr;
-    QTemporaryDir AppData;
-    QString AppDataDir;
     qint64 SourceSize = 0;
-    std::unique_ptr<TMyProgramOptions> Options;
     std::unique_ptr<TDownloadFileList> List;
     TDownloadFileData* Items[3] {};
 };
