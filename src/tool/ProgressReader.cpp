@@ -65,7 +65,8 @@ std::int64_t TruncateToInt64(double value)
 void ReadPercentLine(std::string_view line, TProgressTail& result)
 {
     std::string_view s = Trimmed(line.substr(10));
-    result.Percent = ReadNumber(s.substr(0, s.find('%')));
+    // Whatever a line says ("2e2%", "-5%"), no more than all and no less than nothing is done.
+    result.Percent = std::clamp(ReadNumber(s.substr(0, s.find('%'))), 0.0, 100.0);
     if (const auto of = s.find("of "); of != std::string_view::npos)
         s.remove_prefix(of + 3);
     if (const auto tilde = s.find('~'); tilde != std::string_view::npos)
@@ -89,7 +90,8 @@ void ReadPercentLine(std::string_view line, TProgressTail& result)
         break;
     }
     s.remove_suffix(1);
-    result.TotalSize = TruncateToInt64(ReadNumber(s) * factor);
+    // a negative size is no size
+    result.TotalSize = std::max<std::int64_t>(0, TruncateToInt64(ReadNumber(s) * factor));
 }
 
 // The subtitle file as the converter leaves it: only the file's own extension changes.
@@ -178,8 +180,14 @@ TProgressTail ParseProgressTail(const QByteArray& tail, const QString& subtitleF
 
 std::int64_t BytesDoneOfPercent(std::int64_t totalSize, double percent)
 {
+    if (totalSize <= 0 || !(percent > 0))
+        return 0;
     // nearbyint rounds in the default mode, to nearest with ties to even.
-    return TruncateToInt64(std::nearbyint(static_cast<double>(totalSize) * percent / 100.0));
+    const double done = std::nearbyint(static_cast<double>(totalSize) * std::min(percent, 100.0) / 100.0);
+    // A double holds a large size only roughly, which must not take the bytes done past the total.
+    if (!(done < static_cast<double>(totalSize)))
+        return totalSize;
+    return static_cast<std::int64_t>(done);
 }
 
 bool TDownloadFileData::UpdateDownloadFromYTDLProgressFile(bool withDeleteProgressFile)
@@ -216,7 +224,7 @@ bool TDownloadFileData::UpdateDownloadFromYTDLProgressFile(bool withDeleteProgre
                 AddSpeedSample(done);
                 SpeedBytesSec = CalcSpeed();
                 DownloadedSize = done;
-                DownloadedPercent = static_cast<int>(std::clamp(progress.Percent, -1.0e9, 1.0e9));
+                DownloadedPercent = static_cast<int>(progress.Percent);
             }
         } else if (progress.PostProcessingSeen) {
             Size = 0;

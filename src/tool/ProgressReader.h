@@ -17,6 +17,7 @@ struct TProgressTail {
     QString SubtitleFileName;
     // The last line is a "[download] ... %" line; TotalSize is 0 when its size could not be read.
     bool LastLineIsPercentLine = false;
+    // 0 to 100
     double Percent = 0;
     std::int64_t TotalSize = 0;
 };
@@ -25,7 +26,7 @@ struct TProgressTail {
 // file is needed because the tool announces the conversion without repeating the file name.
 TProgressTail ParseProgressTail(const QByteArray& tail, const QString& subtitleFileName);
 
-// Bytes done of a total at a percentage, rounded to the nearest byte, ties to even.
+// Bytes done of a total at a percentage, rounded to the nearest byte, ties to even; from 0 to the total.
 std::int64_t BytesDoneOfPercent(std::int64_t totalSize, double percent);
 
 // How many bytes at the end of the progress file are read on each poll (the last read, which

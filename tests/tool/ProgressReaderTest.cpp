@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
@@ -42,6 +44,11 @@ TEST(ParseProgressTail, ReadsSizeAndPercentOfTheLastLine)
         { "[download]  10.0% of iB", true, 10, 0 },
         { "[download]  10.0% of 1e400MiB", true, 10, 0 },
         { "[download]  10.0% of 99999999999999999999GiB", true, 10, 0 },
+        // a percentage stays within 0 to 100, and a negative size is no size
+        { "[download] 2e2% of 1.00MiB", true, 100, 1048576 },
+        { "[download] -50.0% of 1.00MiB", true, 0, 1048576 },
+        { "[download]  10.0% of -1.00MiB", true, 10, 0 },
+        { "[download]  10.0% of ~-8.00GiB", true, 10, 0 },
         { "[download]   1.00MiB at  500.00KiB/s (00:00:02)", false, 0, 0 },
         { "[hlsnative] 50% done", false, 0, 0 },
     };
@@ -205,6 +212,12 @@ TEST(BytesDoneOfPercent, RoundsToNearestWithTiesToEven)
         { 2684354560, 100, 2684354560 },
         { 1048576, 0, 0 },
         { 0, 50, 0 },
+        // never outside 0 to the total, however the percentage or the size is
+        { 1048576, 200, 1048576 },
+        { 1048576, -50, 0 },
+        { -1048576, 50, 0 },
+        { (std::int64_t(1) << 53) + 3, 100, (std::int64_t(1) << 53) + 3 }, // not a double
+        { std::numeric_limits<std::int64_t>::max(), 100, std::numeric_limits<std::int64_t>::max() },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.total << " at " << c.percent << "%");
@@ -260,6 +273,28 @@ TEST_F(ProgressFileTest, PercentLineSetsSizesPercentAndSpeed)
     EXPECT_TRUE(Item->UpdateDownloadFromYTDLProgressFile(false));
     EXPECT_EQ(Item->Size, 1048576);
     EXPECT_EQ(Item->SpeedBytesSec, 0);
+}
+
+TEST_F(ProgressFileTest, PercentOutOfRangeKeepsBytesDoneWithinTheSize)
+{
+    struct TCase {
+        const char* lastLine;
+        std::int64_t done;
+        int percent;
+    };
+    const TCase cases[] = {
+        { "[download] 2e2% of 1.00MiB", 1048576, 100 },
+        { "[download] -50.0% of 1.00MiB", 0, 0 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.lastLine);
+        Item->ResetSpeedCalc();
+        WriteProgress(c.lastLine);
+        EXPECT_TRUE(Item->UpdateDownloadFromYTDLProgressFile(false));
+        EXPECT_EQ(Item->Size, 1048576);
+        EXPECT_EQ(Item->DownloadedSize, c.done);
+        EXPECT_EQ(Item->DownloadedPercent, c.percent);
+    }
 }
 
 TEST_F(ProgressFileTest, UnreadableSizeLeavesSizesAndSpeed)
