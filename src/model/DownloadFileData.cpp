@@ -7,6 +7,7 @@
 #include "sites/SiteRules.h"
 #include "sites/URL.h"
 #include "tool/YTDLThread.h"
+#include "util/SaturatingMath.h"
 #include "util/TextFormat.h"
 #include "util/Thumbnail.h"
 #include "util/WorkingFolders.h"
@@ -109,9 +110,9 @@ int TDownloadFileData::CalcSpeed() const
     const int newest = oldest == 0 ? SpeedRingSize - 1 : oldest - 1;
     std::int64_t speed = 0;
     if (SpeedCalcArray[size_t(oldest)] > 0)
-        speed = (SpeedCalcArray[size_t(newest)] - SpeedCalcArray[size_t(oldest)]) / SpeedRingSize;
+        speed = SaturatingSubtract(SpeedCalcArray[size_t(newest)], SpeedCalcArray[size_t(oldest)]) / SpeedRingSize;
     else if (newest > 0)
-        speed = (SpeedCalcArray[size_t(newest)] - SpeedCalcArray[0]) / (newest + 1);
+        speed = SaturatingSubtract(SpeedCalcArray[size_t(newest)], SpeedCalcArray[0]) / (newest + 1);
     if (speed < 0)
         return 0;
     return int(std::min<std::int64_t>(speed, std::numeric_limits<int>::max()));

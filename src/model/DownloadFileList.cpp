@@ -4,6 +4,7 @@
 #include "model/ListFileFormat.h"
 #include "settings/ProgramOptions.h"
 #include "settings/RegWork.h"
+#include "util/SaturatingMath.h"
 #include "util/SystemHelpers.h"
 
 #include <QDateTime>
@@ -263,8 +264,8 @@ void TDownloadFileList::DownloadingProgressCheck()
         if (item->UpdateDownloadFromYTDLProgressFile(false))
             RedrawItem(item);
         if (item->State == dsDownloading) {
-            TotalDownloadingSize += item->Size;
-            TotalDownloadingDownloadedSize += item->DownloadedSize;
+            TotalDownloadingSize = SaturatingAdd(TotalDownloadingSize, item->Size);
+            TotalDownloadingDownloadedSize = SaturatingAdd(TotalDownloadingDownloadedSize, item->DownloadedSize);
         }
         ++i;
     }

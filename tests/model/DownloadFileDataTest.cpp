@@ -178,6 +178,8 @@ TEST_F(DownloadItem, FileNamesKeepTheirLowerCaseAndShortNameFallsBack)
 
 TEST_F(DownloadItem, SpeedIsTheByteGainPerSampleHeld)
 {
+    constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
     struct TCase {
         const char* name;
         std::vector<std::int64_t> samples;
@@ -193,6 +195,9 @@ TEST_F(DownloadItem, SpeedIsTheByteGainPerSampleHeld)
         { "newest below oldest", { 9000, 3000, 1000 }, 0 },
         { "starting from zero", { 0, 0, 4000, 8000 }, 2000 },
         { "beyond 32 bits", { 0, 50'000'000'000 }, std::numeric_limits<int>::max() },
+        // samples at the ends of the range: the difference stops at the end instead of wrapping
+        { "from the lowest to the highest", { Lowest, Highest }, std::numeric_limits<int>::max() },
+        { "full ring from the highest to the lowest", { Highest, 1, 1, 1, 1, 1, 1, 1, 1, Lowest }, 0 },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,10 @@
 #include "DownloadFileListTestFixture.h"
 
+#include "tool/CommandFile.h"
+
 #include <QSet>
+
+#include <limits>
 
 namespace {
 
@@ -261,6 +265,25 @@ TEST_F(DownloadFileListTest, ProgressCheckSumsTheRunningItemsAndReportsTheirSpee
     b->SpeedBytesSec = 2500;
     EXPECT_EQ(list->GetDownloadSpeed(), 3500);
     EXPECT_TRUE(View.RedrewItem(a));
+}
+
+TEST_F(DownloadFileListTest, ProgressTotalsStopAtTheLargestSizeInsteadOfWrapping)
+{
+    auto list = MakeList();
+    TDownloadFileData* b = Add(*list, QStringLiteral("b"));
+    TDownloadFileData* a = Add(*list, QStringLiteral("a"));
+    list->StartDownloads(QStringLiteral("11 12 "));
+    ASSERT_TRUE(PollUntil(*list, [&] { return Marked(QStringLiteral("run-a")) && Marked(QStringLiteral("run-b")); }));
+    // two sizes that fit alone but not together
+    for (const TDownloadFileData* item : { a, b }) {
+        QFile progress(ItemTempFileName(AppDataDir, item->ID, QStringLiteral(".ytdp")));
+        ASSERT_TRUE(progress.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        progress.write("[download] 100% of 8000000000.00GiB at 1.00MiB/s\n");
+    }
+    list->DownloadingProgressCheck();
+    EXPECT_EQ(a->Size, std::int64_t(8000000000) << 30);
+    EXPECT_EQ(list->TotalDownloadingSize, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(list->TotalDownloadingDownloadedSize, std::numeric_limits<qint64>::max());
 }
 
 TEST_F(DownloadFileListTest, AConvertingItemKeepsItsSlotUntilItsToolEnds)
