@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace {
@@ -29,6 +28,15 @@ QString DecodeLanguageFile(const QByteArray& bytes)
     const auto encoding = QStringConverter::encodingForData(bytes);
     QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
     return decoder.decode(bytes);
+}
+
+// Lines end in CR LF, LF or CR. Split by characters, not by a regular expression, which finds no
+// match at all in text that is not valid UTF-16: one lone surrogate would make the file one line.
+QStringList SplitLines(QString content)
+{
+    content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    content.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return content.split(QLatin1Char('\n'));
 }
 
 // Drops empty lines and comment lines and cuts a comment off the end of a line. The part in
@@ -86,9 +94,7 @@ bool TLanguage::LoadLanguage(const QString& FileName)
     QFile file(FileName);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return false;
-    const QString content = DecodeLanguageFile(file.readAll());
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QString text = JoinLines(PrepareLanguageLines(content.split(lineBreak)));
+    const QString text = JoinLines(PrepareLanguageLines(SplitLines(DecodeLanguageFile(file.readAll()))));
 
     // Every section is attempted, so a file that lacks one still brings the others.
     bool allFound = true;

@@ -192,6 +192,36 @@ TEST_F(LanguageFile, EncodingsAndLineEnds)
     }
 }
 
+TEST_F(LanguageFile, ALoneSurrogateSpoilsOnlyItsOwnLine)
+{
+    // UTF-16 with a byte-order mark, written unit by unit so that the lone surrogate stays
+    auto utf16WithLoneSurrogate = [](QString text) {
+        text.replace(QStringLiteral("@"), QChar(0xD800));
+        QByteArray bytes("\xFF\xFE");
+        for (const QChar unit : text)
+            bytes.append(char(unit.unicode() & 0xFF)).append(char(unit.unicode() >> 8));
+        return bytes;
+    };
+    struct Case {
+        const char* where;
+        const char* line;
+    };
+    const Case cases[] = {
+        { "in a comment line", "// a bad @ character" },
+        { "in an entry", "11199=bad @ text" },
+        { "alone on a line", "@" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        TLanguage language;
+        QString text = QLatin1String(FiveSections);
+        text.replace(QStringLiteral("<MainMenu>\n"), QStringLiteral("<MainMenu>\n") + QLatin1String(c.line) + '\n');
+        EXPECT_TRUE(language.LoadLanguage(Write(utf16WithLoneSurrogate(text))));
+        EXPECT_EQ(language.Get(lsMainMenu, QStringLiteral("11150")), QStringLiteral("Tools"));
+        EXPECT_EQ(language.Get(lsOtherForms, QStringLiteral("17110")), QStringLiteral("Search"));
+    }
+}
+
 TEST(LanguageFolders, FilesBesideTheProgramAreFoundByName)
 {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Languages");
