@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 // The least output that can be an answer, and the least text worth parsing.
@@ -34,12 +37,16 @@ QString InfoCommandFileName(const TDownloadFileData& item)
     return ItemTempFileName(item.AppDataDir, item.ID, QStringLiteral("f.cmd"));
 }
 
-// Reads a stored number field; fallback when it is no number.
+// Reads a stored number field; fallback when it is no 32-bit number. Some of the options behind the
+// fields are unsigned and were always written so; such a value comes back as the same 32 bits, as
+// the download takes the option itself.
 int StoredInt(const QString& field, int fallback)
 {
     bool ok = false;
-    const int value = field.toInt(&ok);
-    return ok ? value : fallback;
+    const qlonglong value = field.toLongLong(&ok);
+    if (!ok || value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::uint32_t>::max())
+        return fallback;
+    return static_cast<int>(static_cast<std::uint32_t>(value));
 }
 
 } // namespace

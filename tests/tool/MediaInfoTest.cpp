@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -677,6 +678,49 @@ TEST_F(InformationRequest, StoredOptionsFollowTheLastChoiceOrTheDesiredFormat)
     Options.DesiredCodec = QStringLiteral("vp9");
     Item->StoreCurrentOptionsForGetFormatStr();
     EXPECT_EQ(Item->StoredOptionsForGetFormat, QStringLiteral("0|0|0|0|webm|720p|60||German|vp9|"));
+}
+
+TEST_F(InformationRequest, StoredNumbersComeBackAsTheDownloadTakesTheOptions)
+{
+    // The frame rates and the audio format are unsigned options; the download takes them as the
+    // same 32 bits in a signed number, and so must a snapshot of them.
+    for (const std::uint32_t value : { 0u, 2147483647u, 2147483648u, 4294967295u }) {
+        SCOPED_TRACE(value);
+        const int asTaken = static_cast<int>(value);
+        for (const bool lastChoice : { true, false }) {
+            Options.UseLastUserFormat = lastChoice;
+            Options.LastUserITagA = value;
+            Options.LastUserFps = value;
+            Options.DesiredFps = value;
+            Item->StoreCurrentOptionsForGetFormatStr();
+            int itag = -7, itagA = -7, fps = -7;
+            QString formatId, ext, res, hdr, subtitle, codec;
+            EXPECT_EQ(Item->GetStoredOptionsForGetFormat(itag, itagA, formatId, ext, res, fps, hdr, subtitle, codec),
+                lastChoice);
+            EXPECT_EQ(itagA, lastChoice ? asTaken : 0);
+            EXPECT_EQ(fps, asTaken);
+        }
+    }
+    // snapshots written before, and numbers out of 32 bits
+    struct TCase {
+        const char* stored;
+        int itag, itagA, fps;
+    };
+    const TCase cases[] = {
+        { "1|-5|3000000000|x|mp4|1080p|4294967295||||", -5, -1294967296, -1 },
+        { "1|-2147483648|0|x|mp4|1080p|30||||", std::numeric_limits<int>::min(), 0, 30 },
+        { "1|4294967296|-2147483649|x|mp4|1080p|99999999999||||", 0, 0, 25 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Item->StoredOptionsForGetFormat = QString::fromUtf8(c.stored);
+        int itag = -7, itagA = -7, fps = -7;
+        QString formatId, ext, res, hdr, subtitle, codec;
+        Item->GetStoredOptionsForGetFormat(itag, itagA, formatId, ext, res, fps, hdr, subtitle, codec);
+        EXPECT_EQ(itag, c.itag);
+        EXPECT_EQ(itagA, c.itagA);
+        EXPECT_EQ(fps, c.fps);
+    }
 }
 
 TEST_F(InformationRequest, StoredOptionsAreReadFieldByField)
