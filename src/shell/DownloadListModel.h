@@ -68,5 +68,3 @@ private:
     std::vector<std::uint8_t> FRowStates;
     mutable TThumbnailCache FThumbnails;
 };
-
-Q_DECLARE_METATYPE(TListRow)
