@@ -8,7 +8,9 @@
 // Paints one download row from what the model gives (thumbnail, name and status lines, progress
 // bar, the start/stop button) and turns a click on the row's button into StartStopClicked. It holds
 // no widgets: the button is drawn by the style and its hover and pressed looks come from the mouse
-// events the view passes on.
+// events the view passes on. The hover look needs the view's mouse tracking and Qt::WA_Hover on its
+// viewport. The view reports a double click on the button as doubleClicked before the delegate
+// sees it; the delegate itself takes a double click there as the one click it already acted on.
 class TDownloadListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
