@@ -203,7 +203,8 @@ bool TDownloadFileData::UpdateDownloadFromYTDLProgressFile(bool withDeleteProgre
     const qint64 size = file.size();
     if (size > window)
         file.seek(size - window);
-    const QByteArray tail = file.read(window);
+    // Asked for more than the file holds, QFile sets aside the whole amount first: 64 MiB at the end of every run.
+    const QByteArray tail = file.read(std::min(size, window));
     file.close();
 
     bool changed = false;
