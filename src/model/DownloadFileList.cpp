@@ -310,10 +310,12 @@ bool TDownloadFileList::DeleteDownloadSelected(
         const QString fileName = item->FileName();
         bool ok = true;
         if (needDeleteWithDownloadedFiles && !fileName.isEmpty()) {
+            // the user's files go to the desktop's trash, from where a slip of the hand can be undone;
+            // something other than a file under the download's name is not ours to take
             if (QFileInfo::exists(fileName))
-                ok = QFile::remove(fileName);
-            if (ok && !item->SubtitleFileName.isEmpty() && QFileInfo::exists(item->SubtitleFileName))
-                QFile::remove(item->SubtitleFileName);
+                ok = QFileInfo(fileName).isFile() && MoveToRecycleBin(fileName);
+            if (ok && !item->SubtitleFileName.isEmpty() && QFileInfo(item->SubtitleFileName).isFile())
+                MoveToRecycleBin(item->SubtitleFileName);
             const QString partName = fileName + QStringLiteral(".part");
             if (QFileInfo::exists(partName) && !QFile::remove(partName)) {
                 // the tool we just asked to stop may still hold it

@@ -1,6 +1,7 @@
 #include "DownloadFileListTestFixture.h"
 
 #include "tool/CommandFile.h"
+#include "util/HomeSandbox.h"
 
 #include <QSet>
 
@@ -354,6 +355,9 @@ TEST_F(DownloadFileListTest, FinishedItemsWhoseFileVanishedArePaused)
 
 class DownloadFileListDeleteTest : public test::TListFixture {
 protected:
+    // deleted files go to the trash of this home, not the real user's
+    test::THomeSandbox Home;
+
     // A finished item with its file, subtitle and thumbnail on disk, in a per-site folder.
     TDownloadFileData* AddFinished(TDownloadFileList& list, const QString& name)
     {
@@ -403,6 +407,10 @@ TEST_F(DownloadFileListDeleteTest, WithFilesDeletesFileSubtitlePartFileAndTheEmp
     EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".part")));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(Options.DownloadsDir));
+    // the video and its subtitle can be had back from the trash; the partial download is gone
+    const QString trash = Home.DataHome() + QStringLiteral("/Trash/files/");
+    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("a.mp4")));
+    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("a.en.srt")));
 }
 
 TEST_F(DownloadFileListDeleteTest, SiteFolderWithOtherFilesStays)
