@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "platform/ToolWatchdog.h"
 #include "shell/MainF.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
     if (!instance.TryAcquire())
         return 0;
 
+    // Forked while this is the only thread: however the program ends from here on, no tool it
+    // started runs on for more than a few seconds.
+    StartToolWatchdog();
     QApplication app(argc, argv);
     std::unique_ptr<TMainForm> MainForm;
     // A logout, kill or Ctrl+C takes the same way out as closing the window. A request that comes

@@ -1,5 +1,7 @@
 #include "platform/ProcessGroup.h"
 
+#include "platform/ProcessIdentity.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +23,8 @@ namespace {
 constexpr double TerminateAfterSec = 3.0;
 constexpr double KillAfterSec = 6.0;
 constexpr int GroupPollMs = 20;
+// As the runner's stop cycle: the signal is sent again at this pace while the group lives.
+constexpr int StopCycleMs = 300;
 
 // Fields of /proc/<pid>/stat: the state letter and the process group. The command name may
 // hold blanks and parentheses, so the fields are counted from the last ')'.
@@ -209,6 +213,23 @@ bool StopProcessGroup(qint64 pgid, double secondsSinceStop)
         break;
     }
     return kill(-static_cast<pid_t>(pgid), signalNumber) == 0;
+}
+
+bool StopProcessGroupAndWait(qint64 pgid, quint64 leaderStartTime)
+{
+    if (pgid <= 0)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (IsGroupIdReused(pgid, leaderStartTime) || !IsProcessGroupRunning(pgid))
+            return true;
+        const double seconds = double(clock.elapsed()) / 1000.0;
+        if (seconds > GiveUpStopAfterSec)
+            return false;
+        StopProcessGroup(pgid, seconds);
+        WaitForProcessGroup(pgid, StopCycleMs);
+    }
 }
 
 void KillProcessGroup(qint64 pgid)

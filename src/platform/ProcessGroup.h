@@ -24,6 +24,10 @@ bool WaitForProcessGroup(qint64 pgid, int timeoutMs);
 
 enum TStopSignal { ssInterrupt, ssTerminate, ssKill };
 
+// A group still alive this long after its stop began has outlived SIGKILL too (a process stuck in
+// the kernel): waiting longer would not help.
+inline constexpr double GiveUpStopAfterSec = 8.0;
+
 // A stop first interrupts (yt-dlp then keeps its .part file for a resume), and escalates when the
 // group is still alive after a few seconds, so that no tool process is ever left behind.
 TStopSignal StopSignalAfter(double secondsSinceStop);
@@ -31,6 +35,12 @@ TStopSignal StopSignalAfter(double secondsSinceStop);
 // Sends the signal that fits how long the stop has lasted to every process of the group.
 // Returns false when the group is gone.
 bool StopProcessGroup(qint64 pgid, double secondsSinceStop);
+
+// Stops a group that an earlier run of the program started, as StopProcessGroup does, escalating,
+// until nothing of it lives. Before each signal the id is checked against the leader's start time
+// (see platform/ProcessIdentity.h), so that a group that has ended is never taken for another that
+// got its id. False when the group is still there after GiveUpStopAfterSec.
+bool StopProcessGroupAndWait(qint64 pgid, quint64 leaderStartTime);
 
 // Kills the whole group at once and reaps the leader, for an owner that cannot wait (program exit).
 void KillProcessGroup(qint64 pgid);
