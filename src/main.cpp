@@ -4,6 +4,7 @@
 #include "shell/MainF.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <memory>
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
     // started runs on for more than a few seconds.
     StartToolWatchdog();
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/clipwell.svg")));
+    // docks and the launcher progress find the window's desktop entry by this name
+    QGuiApplication::setDesktopFileName(QStringLiteral("clipwell"));
     std::unique_ptr<TMainForm> MainForm;
     // A logout, kill or Ctrl+C takes the same way out as closing the window. A request that comes
     // while the window is being made waits in the pipe until the event loop runs.

@@ -1,9 +1,43 @@
 #pragma once
 
+#include "model/IDownloadListView.h"
+
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
-class TMainForm : public QMainWindow {
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCloseEvent;
+class QEvent;
+class QKeySequence;
+class QPoint;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QModelIndex;
+class QPushButton;
+class QTimer;
+class QWidget;
+class TDownloadFileData;
+class TDownloadFileList;
+class TDownloadListDelegate;
+class TDownloadListModel;
+class TLanguage;
+class TLauncherProgress;
+class TMyProgramOptions;
+class TWorkRegistry;
+
+// The main window: the URL panel at the top, the download list below, the status bar, the menus
+// and the 500 ms heartbeat that drives the list. One class in several files by concern:
+// MainF_Controls (widgets, actions, menus), MainF_Start (start-up and shutdown, placement,
+// language), MainF_Timer (heartbeat and status bar), MainF_ListView (the list and its commands).
+class TMainForm : public QMainWindow, public IDownloadListView {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -15,4 +49,163 @@ public:
     QString YTDLFileName;
     QString FFMPEG_FILENAME;
     QString UPDATE_FILENAME;
+
+    // IDownloadListView
+    void UpdateItemWithData(int ItemIndex, TDownloadFileData* tmpData, bool doStatusBarUpdate) override;
+    void UpdateLBItem(int ItemIndex) override;
+    void UpdateAllListBox() override;
+    void UpdateStatusBar() override;
+    void ShowCantDeleteFiles() override;
+    bool AskRestoreListFromReserve() override;
+
+    // start-up and shutdown
+    void ApplyLanguage(bool onCreate);
+    void SetAutoRun(bool runOnStartUp);
+    void SaveFormPosition();
+    TDownloadFileList* DownloadList() const { return DownloadFileList.get(); }
+    TLanguage* CurrentLanguage() const { return Language.get(); }
+    TWorkRegistry* Registry() const { return MyReg.get(); }
+
+    // heartbeat
+    void TimerTimer();
+    void UpdateTaskbarProgress();
+    int TickCount() const { return TimerTag; }
+
+    // the list and its commands
+    void UpdateItemActions();
+    void UpdateGroupActions();
+    void SetSearchString(const QString& _searchString);
+    void PressF3();
+    QString GetSelectedIDs();
+    QString GetSelectedFiles(int& count, bool markPlayed);
+    QString GetSelectedURLs() const;
+    int CurrentRow() const;
+    QListView* ListBoxView() const { return ListBox; }
+    TDownloadListDelegate* ListDelegate() const { return ListBoxDelegate; }
+    int SearchResultCount() const { return SearchResCount; }
+    int SearchResultIndex() const { return SearchResSelectedIndex; }
+
+    QAction* AddFromClipboardAction = nullptr;
+    QAction* StartAction = nullptr;
+    QAction* StopAction = nullptr;
+    QAction* PlayAction = nullptr;
+    QAction* OpenFolderAction = nullptr;
+    QAction* DeleteAction = nullptr;
+    QAction* DeleteWithFileAction = nullptr;
+    QAction* CopyURLAction = nullptr;
+    QAction* OpenInBrowserAction = nullptr;
+    QAction* SelectAllAction = nullptr;
+    QAction* StartAllAction = nullptr;
+    QAction* PauseAllAction = nullptr;
+    QAction* ExitAction = nullptr;
+    QAction* HelpCentreAction = nullptr;
+    QAction* HomePageAction = nullptr;
+    QAction* SupportAction = nullptr;
+
+    QMenu* ToolsMenu = nullptr;
+    QMenu* LanguageMenu = nullptr;
+    QMenu* FileMenu = nullptr;
+    QMenu* ActionMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QMenu* ListPopupMenu = nullptr;
+
+    QWidget* PanelTop = nullptr;
+    QLabel* URLImage = nullptr;
+    QLabel* ClipboardIndImage = nullptr;
+    QLabel* TitleLabel = nullptr;
+    QLabel* TryAlternativeLabel = nullptr;
+    QLabel* CheckProxySettingsLabel = nullptr;
+    QLineEdit* URLEdit = nullptr;
+    QPushButton* GoButton = nullptr;
+    QComboBox* QualityComboBox = nullptr;
+    QComboBox* SubTitleComboBox = nullptr;
+    QPushButton* SkipButton = nullptr;
+    QPushButton* GoOneButton = nullptr;
+    QLabel* InfoLabel = nullptr;
+    QLabel* URLStatusBarLabel = nullptr;
+    QLabel* StatusBarLabel = nullptr;
+    QTimer* Timer = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // MainF_Start
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void FirstRunWork();
+    void LoadLanguageFile();
+    void FillLanguageMenu();
+    void LanguageMenuItemClick(QAction* item);
+    void PlaceWindow();
+    int CurrentPlacementSum() const;
+
+    // MainF_Controls
+    void CreateControls();
+    QWidget* CreateURLPanel();
+    void CreateListBox();
+    void CreateStatusBar();
+    void CreateActions();
+    void CreateMenus();
+    QAction* NewAction(const QKeySequence& shortcut, const std::function<void()>& handler);
+    void SetAccessibleTexts();
+
+    // MainF_Timer
+    void CheckForVanishedFiles();
+
+    // MainF_ListView
+    void StartActionExecute();
+    void StopActionExecute();
+    void PlayActionExecute();
+    void OpenFolderActionExecute();
+    void DeleteSelected(bool withFiles, bool recordDelAllByUser);
+    void CopyURLActionExecute();
+    void OpenInBrowserActionExecute();
+    void StartAllActionExecute();
+    void PauseAllActionExecute();
+    void StartStopButtonClick(const QModelIndex& index);
+    void ListBoxDblClick(const QModelIndex& index);
+    void ListBoxChange();
+    void ListBoxContextMenu(const QPoint& position);
+    void OpenInExplorerSelected(const QString& path);
+    void OpenFile(const QString& fileName);
+    void SelectOnlyRow(int row);
+    QList<int> SelectedRows() const;
+    TDownloadFileData* CurrentItem() const;
+    void RebuildKeepingSelection();
+    void OpenSitePage(const QString& path);
+
+    std::unique_ptr<TWorkRegistry> MyReg;
+    std::unique_ptr<TMyProgramOptions> Options;
+    std::unique_ptr<TLanguage> Language;
+    std::unique_ptr<TDownloadFileList> DownloadFileList;
+    std::unique_ptr<TLauncherProgress> LauncherProgress;
+    QStringList PLStringList;
+    QStringList QualityComboBoxFormatList;
+
+    QListView* ListBox = nullptr;
+    TDownloadListModel* ListBoxModel = nullptr;
+    TDownloadListDelegate* ListBoxDelegate = nullptr;
+    QActionGroup* LanguageGroup = nullptr;
+
+    QString LNG_START_ALL_MENU;
+    QString LNG_PAUSE_ALL_MENU;
+    QString PrevURLEditText;
+    QString SearchString;
+
+    int TimerTag = 0;
+    int CheckListForDownloadedAndNoFileSecCounter = 0;
+    int MainFormWindowSavedStatePlusPosAndSize = 0;
+    int StartSelectionListBoxIndex = -1;
+    int SearchResCount = 0;
+    int SearchResSelectedIndex = 0;
+    qint64 CurrentDownloadSpeed = 0;
+    bool NeedUpdateGroupActions = false;
+    bool pressF3flag = false;
+    bool FocusOnNextFoundItem = false;
+    bool needTryAnalyseURLAsPlayListFlag = false;
+    bool Closing = false;
 };

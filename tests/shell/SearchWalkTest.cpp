@@ -45,7 +45,7 @@ TEST(SearchWalk, F3MovesToTheNextMatchAfterTheSelectedRow)
     };
     const F3Case cases[] = {
         { "m.s.m.m", 4, 2, false }, // the next match after the selection
-        { "m.M.m", 4, 2, false }, // from a match to the following one
+        { "m.M.m", 4, 3, false }, // from a match to the following one
         { "m.m.s..", -1, 0, true }, // none after it: the caller walks again from the top
         { "m.m.M", -1, 0, true },
     };

@@ -1,0 +1,262 @@
+#include "shell/DownloadListDelegate.h"
+#include "shell/DownloadListModel.h"
+#include "shell/MainF.h"
+
+#include "i18n/Language.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ThumbnailWidth = 120;
+constexpr int ThumbnailHeight = 90;
+constexpr int GoButtonWidth = 86;
+constexpr int PlaylistButtonWidth = 80;
+constexpr int SubtitleBoxWidth = 116;
+
+QLabel* NewLinkLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setUnderline(true);
+    label->setFont(font);
+    // the palette's link colour stays readable on dark themes, where a fixed blue does not
+    label->setForegroundRole(QPalette::Link);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::TabFocus);
+    label->hide();
+    return label;
+}
+
+}
+
+void TMainForm::CreateControls()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PanelTop = CreateURLPanel();
+    layout->addWidget(PanelTop);
+    CreateListBox();
+    layout->addWidget(ListBox, 1);
+    setCentralWidget(central);
+    CreateStatusBar();
+    CreateActions();
+    CreateMenus();
+}
+
+QWidget* TMainForm::CreateURLPanel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("PanelTop"));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(13, 10, 17, 10);
+    grid->setHorizontalSpacing(15);
+    grid->setVerticalSpacing(8);
+
+    URLImage = new QLabel(panel);
+    URLImage->setFixedSize(ThumbnailWidth, ThumbnailHeight);
+    URLImage->setAlignment(Qt::AlignCenter);
+    URLImage->setCursor(Qt::PointingHandCursor);
+    ClipboardIndImage = new QLabel(URLImage);
+    ClipboardIndImage->setGeometry(0, 0, ThumbnailWidth, ThumbnailHeight);
+    ClipboardIndImage->setCursor(Qt::PointingHandCursor);
+    ClipboardIndImage->hide();
+    grid->addWidget(URLImage, 0, 0, 3, 1, Qt::AlignTop);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(12);
+    TitleLabel = new QLabel(panel);
+    QFont bold = TitleLabel->font();
+    bold.setBold(true);
+    TitleLabel->setFont(bold);
+    TitleLabel->setTextFormat(Qt::PlainText);
+    titleRow->addWidget(TitleLabel);
+    TryAlternativeLabel = NewLinkLabel(panel);
+    titleRow->addWidget(TryAlternativeLabel);
+    CheckProxySettingsLabel = NewLinkLabel(panel);
+    titleRow->addWidget(CheckProxySettingsLabel);
+    titleRow->addStretch(1);
+    grid->addLayout(titleRow, 0, 1, 1, 2);
+
+    URLEdit = new QLineEdit(panel);
+    URLEdit->setObjectName(QStringLiteral("URLEdit"));
+    URLEdit->setClearButtonEnabled(true);
+    grid->addWidget(URLEdit, 1, 1);
+
+    GoButton = new QPushButton(QStringLiteral("GO"), panel);
+    GoButton->setObjectName(QStringLiteral("GoButton"));
+    GoButton->setMinimumWidth(GoButtonWidth);
+    GoButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    grid->addWidget(GoButton, 1, 2, 2, 1);
+
+    auto* qualityRow = new QHBoxLayout;
+    qualityRow->setSpacing(4);
+    QualityComboBox = new QComboBox(panel);
+    QualityComboBox->setObjectName(QStringLiteral("QualityComboBox"));
+    QualityComboBox->setMaxVisibleItems(40);
+    QualityComboBox->setEnabled(false);
+    QualityComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    qualityRow->addWidget(QualityComboBox, 1);
+    InfoLabel = new QLabel(panel);
+    InfoLabel->hide();
+    qualityRow->addWidget(InfoLabel);
+    SkipButton = new QPushButton(QStringLiteral("Skip"), panel);
+    GoOneButton = new QPushButton(QStringLiteral("GO"), panel);
+    for (QPushButton* button : { SkipButton, GoOneButton }) {
+        button->setMinimumWidth(PlaylistButtonWidth);
+        button->setEnabled(false);
+        button->hide();
+        qualityRow->addWidget(button);
+    }
+    SubTitleComboBox = new QComboBox(panel);
+    SubTitleComboBox->setObjectName(QStringLiteral("SubTitleComboBox"));
+    SubTitleComboBox->setMaxVisibleItems(20);
+    SubTitleComboBox->setEnabled(false);
+    SubTitleComboBox->setMinimumWidth(SubtitleBoxWidth);
+    qualityRow->addWidget(SubTitleComboBox);
+    grid->addLayout(qualityRow, 2, 1);
+
+    grid->setColumnStretch(1, 1);
+    return panel;
+}
+
+void TMainForm::CreateListBox()
+{
+    ListBox = new QListView(this);
+    ListBox->setObjectName(QStringLiteral("ListBox"));
+    ListBoxModel = new TDownloadListModel(ListBox);
+    ListBoxDelegate = new TDownloadListDelegate(ListBox);
+    ListBox->setModel(ListBoxModel);
+    ListBox->setItemDelegate(ListBoxDelegate);
+    ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox->setAlternatingRowColors(true);
+    ListBox->setUniformItemSizes(true);
+    ListBox->setDragEnabled(false);
+    ListBox->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ListBox->setMouseTracking(true);
+    ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListBox->installEventFilter(this);
+    ListBox->viewport()->installEventFilter(this);
+    connect(ListBoxDelegate, &TDownloadListDelegate::StartStopClicked, this, &TMainForm::StartStopButtonClick);
+    connect(ListBox, &QListView::doubleClicked, this, &TMainForm::ListBoxDblClick);
+    connect(ListBox, &QListView::customContextMenuRequested, this, &TMainForm::ListBoxContextMenu);
+    connect(ListBox->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ListBoxChange(); });
+    connect(ListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateItemActions(); });
+}
+
+void TMainForm::CreateStatusBar()
+{
+    URLStatusBarLabel = new QLabel(this);
+    URLStatusBarLabel->setTextFormat(Qt::PlainText);
+    URLStatusBarLabel->setMinimumWidth(1);
+    URLStatusBarLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusBarLabel = new QLabel(this);
+    StatusBarLabel->setTextFormat(Qt::PlainText);
+    StatusBarLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusBar()->addWidget(URLStatusBarLabel, 1);
+    statusBar()->addPermanentWidget(StatusBarLabel);
+    statusBar()->setSizeGripEnabled(true);
+}
+
+QAction* TMainForm::NewAction(const QKeySequence& shortcut, const std::function<void()>& handler)
+{
+    auto* action = new QAction(this);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    if (handler)
+        connect(action, &QAction::triggered, this, handler);
+    // shortcuts work wherever the focus is in the window, menus open or not
+    addAction(action);
+    return action;
+}
+
+void TMainForm::CreateActions()
+{
+    AddFromClipboardAction = NewAction(QKeySequence(), nullptr);
+    AddFromClipboardAction->setEnabled(false);
+    StartAction = NewAction(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { StartActionExecute(); });
+    StopAction = NewAction(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { StopActionExecute(); });
+    PlayAction = NewAction(QKeySequence(), [this] { PlayActionExecute(); });
+    OpenFolderAction = NewAction(QKeySequence(), [this] { OpenFolderActionExecute(); });
+    DeleteAction = NewAction(QKeySequence(), [this] { DeleteSelected(false, true); });
+    DeleteWithFileAction = NewAction(QKeySequence(), [this] { DeleteSelected(true, true); });
+    CopyURLAction = NewAction(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyURLActionExecute(); });
+    OpenInBrowserAction = NewAction(QKeySequence(), [this] { OpenInBrowserActionExecute(); });
+    SelectAllAction = NewAction(QKeySequence(), [this] { ListBox->selectAll(); });
+    StartAllAction = NewAction(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [this] { StartAllActionExecute(); });
+    PauseAllAction = NewAction(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] { PauseAllActionExecute(); });
+    ExitAction = NewAction(QKeySequence::Quit, [this] { close(); });
+    HelpCentreAction = NewAction(QKeySequence::HelpContents, [this] { OpenSitePage(QStringLiteral("/help/")); });
+    HomePageAction = NewAction(QKeySequence(), [this] { OpenSitePage(QStringLiteral("/")); });
+    SupportAction = NewAction(QKeySequence(), [this] { OpenSitePage(QStringLiteral("/contact/")); });
+}
+
+void TMainForm::CreateMenus()
+{
+    ToolsMenu = menuBar()->addMenu(QString());
+    LanguageMenu = ToolsMenu->addMenu(QString());
+    LanguageGroup = new QActionGroup(this);
+    connect(LanguageGroup, &QActionGroup::triggered, this, &TMainForm::LanguageMenuItemClick);
+    ToolsMenu->addSeparator();
+    ToolsMenu->addAction(ExitAction);
+
+    FileMenu = menuBar()->addMenu(QString());
+    FileMenu->addAction(AddFromClipboardAction);
+    FileMenu->addSeparator();
+    FileMenu->addActions({ StartAction, StopAction, PlayAction, OpenFolderAction });
+    FileMenu->addSeparator();
+    FileMenu->addActions({ DeleteAction, DeleteWithFileAction });
+    FileMenu->addSeparator();
+    FileMenu->addActions({ CopyURLAction, OpenInBrowserAction, SelectAllAction });
+
+    ActionMenu = menuBar()->addMenu(QString());
+    ActionMenu->addActions({ StartAllAction, PauseAllAction });
+
+    HelpMenu = menuBar()->addMenu(QString());
+    HelpMenu->addAction(HelpCentreAction);
+    HelpMenu->addSeparator();
+    HelpMenu->addActions({ HomePageAction, SupportAction });
+    HelpMenu->addSeparator();
+    const QStringList networks { QStringLiteral("Facebook"), QStringLiteral("Instagram"), QStringLiteral("Twitter"),
+        QStringLiteral("TikTok"), QStringLiteral("YouTube") };
+    for (const QString& network : networks) {
+        QAction* link = HelpMenu->addAction(network);
+        const QString path = QStringLiteral("/social/") + network.toLower() + QLatin1Char('/');
+        connect(link, &QAction::triggered, this, [this, path] { OpenSitePage(path); });
+    }
+
+    ListPopupMenu = new QMenu(this);
+    ListPopupMenu->addActions({ StartAction, StopAction, PlayAction, OpenFolderAction });
+    ListPopupMenu->addSeparator();
+    ListPopupMenu->addActions({ DeleteAction, DeleteWithFileAction });
+    ListPopupMenu->addSeparator();
+    ListPopupMenu->addActions({ CopyURLAction, OpenInBrowserAction, SelectAllAction });
+}
+
+// Screen readers name the controls that have no caption of their own by these texts.
+void TMainForm::SetAccessibleTexts()
+{
+    auto form = [this](int id) { return Language->Get(lsMainForm, QString::number(id)); };
+    URLEdit->setAccessibleName(form(10110));
+    URLImage->setAccessibleName(form(10161));
+    QualityComboBox->setAccessibleName(form(10162));
+    SubTitleComboBox->setAccessibleName(form(10163));
+    ListBox->setAccessibleName(form(10160));
+    URLStatusBarLabel->setAccessibleName(form(10164));
+    StatusBarLabel->setAccessibleName(form(10165));
+}

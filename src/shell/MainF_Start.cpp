@@ -1,0 +1,301 @@
+#include "shell/MainF.h"
+
+#include "i18n/Language.h"
+#include "model/DownloadFileList.h"
+#include "net/HTTPThread.h"
+#include "platform/Autostart.h"
+#include "platform/LauncherProgress.h"
+#include "settings/ProgramOptions.h"
+#include "settings/RegWork.h"
+#include "shell/DownloadListModel.h"
+#include "shell/ListRowText.h"
+#include "shell/WindowPlacement.h"
+#include "util/WorkingFolders.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+constexpr int TimerIntervalMs = 500;
+// How long a close waits for the stopped downloads' tools to end (the workers report back).
+constexpr int CloseWaitMs = 10010;
+constexpr int CloseWaitSliceMs = 10;
+constexpr int DesignClientWidth = 900;
+constexpr int DesignClientHeight = 632;
+
+int WindowStateNumber(Qt::WindowStates states)
+{
+    if (states & Qt::WindowMinimized)
+        return wsMinimized;
+    if (states & Qt::WindowMaximized)
+        return wsMaximized;
+    return wsNormal;
+}
+
+}
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    resize(DesignClientWidth, DesignClientHeight);
+    CreateControls();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::FormCreate()
+{
+    Language = std::make_unique<TLanguage>();
+    BuildBrowserIdentity();
+    MyReg = std::make_unique<TWorkRegistry>(QStringLiteral("Clipwell"));
+    Options = std::make_unique<TMyProgramOptions>(MyReg.get());
+    InstallProgramOptions(Options.get());
+    if (Options->DownloadsDir.isEmpty())
+        Options->DownloadsDir = GetDefaultDownloadsFolder();
+    const TWorkingFolders folders = SetUpWorkingFolders(Options->DownloadsDir);
+    ProgrammDir = folders.ProgrammDir;
+    RootAppDataDir = folders.RootAppDataDir;
+    AppDataDir = folders.AppDataDir;
+    YTDLFileName = folders.YTDLFileName;
+    FFMPEG_FILENAME = folders.FFMPEG_FILENAME;
+    UPDATE_FILENAME = folders.UPDATE_FILENAME;
+
+    PrevURLEditText = QStringLiteral("bugwithleavefokus");
+    StartSelectionListBoxIndex = -1;
+
+    FirstRunWork();
+    LoadLanguageFile();
+    FillLanguageMenu();
+    ApplyLanguage(true);
+    PlaceWindow();
+    MainFormWindowSavedStatePlusPosAndSize = CurrentPlacementSum();
+
+    DownloadFileList = std::make_unique<TDownloadFileList>(AppDataDir, this);
+    ListBoxModel->SetList(DownloadFileList.get());
+    DownloadFileList->SetNewXMLListFileName(AppDataDir + QStringLiteral("lists/default.xml"));
+    UpdateAllListBox();
+
+    setWindowTitle(QStringLiteral("Clipwell ") + QLatin1String(APP_VERSION_STR));
+    AddFromClipboardAction->setEnabled(false);
+    LauncherProgress = std::make_unique<TLauncherProgress>();
+
+    Timer = new QTimer(this);
+    Timer->setInterval(TimerIntervalMs);
+    connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+    Timer->start();
+}
+
+void TMainForm::FirstRunWork()
+{
+    bool ok = false;
+    const int runs = MyReg->ReadStringPar(QStringLiteral("raic")).toInt(&ok);
+    const int startCount = ok ? runs : 0;
+    if (startCount == 0) {
+        const QString installLanguage = MyReg->ReadStringPar(QStringLiteral("InstallLanguage"));
+        if (!installLanguage.isEmpty() && installLanguage != Options->Language
+            && QFileInfo::exists(LanguageFileName(installLanguage))) {
+            Options->Language = installLanguage;
+            Options->SaveOptions();
+        }
+        SetAutoRun(Options->LaunchOnStartup);
+    }
+    MyReg->WriteStringPar(QStringLiteral("raic"), QString::number(startCount + 1));
+}
+
+void TMainForm::LoadLanguageFile()
+{
+    if (Language->LoadLanguage(LanguageFileName(Options->Language)))
+        return;
+    Options->Language = QStringLiteral("English");
+    Language->LoadLanguage(LanguageFileName(Options->Language));
+    Options->SaveOptions();
+}
+
+void TMainForm::FillLanguageMenu()
+{
+    const QStringList names = LanguageNames();
+    // with one language there is nothing to choose
+    if (names.size() <= 1)
+        return;
+    for (const QString& name : names) {
+        QAction* item = LanguageMenu->addAction(name);
+        item->setCheckable(true);
+        item->setChecked(name == Options->Language);
+        LanguageGroup->addAction(item);
+    }
+}
+
+void TMainForm::LanguageMenuItemClick(QAction* item)
+{
+    const QString name = item->text().remove(QLatin1Char('&'));
+    Options->Language = name;
+    Language->LoadLanguage(LanguageFileName(name));
+    Options->SaveOptions();
+    ApplyLanguage(false);
+}
+
+void TMainForm::ApplyLanguage(bool onCreate)
+{
+    const TLanguage& lang = *Language;
+    auto menu = [&lang](int id) { return lang.Get(lsMainMenu, QString::number(id)); };
+    auto form = [&lang](int id) { return lang.Get(lsMainForm, QString::number(id)); };
+
+    TitleLabel->setText(form(10110));
+    ToolsMenu->setTitle(menu(11150));
+    LanguageMenu->setTitle(menu(11152));
+    HelpMenu->setTitle(menu(11160));
+    HomePageAction->setText(menu(11161));
+    SupportAction->setText(menu(11162));
+    HelpCentreAction->setText(menu(11163));
+    GoButton->setText(form(10119));
+    GoOneButton->setText(form(10119));
+    FileMenu->setTitle(menu(11320));
+    StartAction->setText(menu(11310));
+    StopAction->setText(menu(11311));
+    PlayAction->setText(menu(11312));
+    OpenFolderAction->setText(menu(11313));
+    DeleteWithFileAction->setText(menu(11314));
+    DeleteAction->setText(menu(11315));
+    CopyURLAction->setText(menu(11316));
+    SelectAllAction->setText(menu(11317));
+    OpenInBrowserAction->setText(menu(11318));
+    AddFromClipboardAction->setText(menu(11319));
+    ActionMenu->setTitle(menu(11350));
+    LNG_START_ALL_MENU = menu(11351);
+    LNG_PAUSE_ALL_MENU = menu(11352);
+    ExitAction->setText(menu(11154));
+    SkipButton->setText(form(10150));
+    ListBoxModel->SetTexts(ListRowTextsFromLanguage(lang));
+    SetAccessibleTexts();
+    UpdateGroupActions();
+    if (!onCreate)
+        UpdateAllListBox();
+}
+
+void TMainForm::PlaceWindow()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    TSavedPlacement saved;
+    saved.Height = MyReg->ReadStringPar(QStringLiteral("MainFormHeight"));
+    saved.Width = MyReg->ReadStringPar(QStringLiteral("MainFormWidth"));
+    saved.Top = MyReg->ReadStringPar(QStringLiteral("MainFormTop"));
+    saved.Left = MyReg->ReadStringPar(QStringLiteral("MainFormLeft"));
+    saved.WindowState = MyReg->ReadStringPar(QStringLiteral("MainFormWindowState"));
+    const TPlacement placement = ComputeWindowPlacement(saved, size(), screen->availableVirtualGeometry());
+    resize(placement.Width, placement.Height);
+    move(placement.Left, placement.Top);
+    if (placement.HasWindowState && placement.WindowState == wsMaximized)
+        setWindowState(Qt::WindowMaximized);
+    else if (placement.HasWindowState && placement.WindowState == wsMinimized)
+        setWindowState(Qt::WindowMinimized);
+}
+
+int TMainForm::CurrentPlacementSum() const
+{
+    TPlacement placement;
+    placement.Top = y();
+    placement.Left = x();
+    placement.Height = height();
+    placement.Width = width();
+    placement.WindowState = TWindowState(WindowStateNumber(windowState()));
+    return PlacementSum(placement);
+}
+
+void TMainForm::SaveFormPosition()
+{
+    const int state = WindowStateNumber(windowState());
+    // a minimised or maximised window keeps the normal geometry it will come back to
+    if (state == wsNormal) {
+        MyReg->WriteStringPar(QStringLiteral("MainFormTop"), QString::number(y()));
+        MyReg->WriteStringPar(QStringLiteral("MainFormLeft"), QString::number(x()));
+        MyReg->WriteStringPar(QStringLiteral("MainFormHeight"), QString::number(height()));
+        MyReg->WriteStringPar(QStringLiteral("MainFormWidth"), QString::number(width()));
+    }
+    MyReg->WriteStringPar(QStringLiteral("MainFormWindowState"), QString::number(state));
+    MainFormWindowSavedStatePlusPosAndSize = CurrentPlacementSum();
+}
+
+void TMainForm::SetAutoRun(bool runOnStartUp)
+{
+    if (runOnStartUp)
+        WriteAutostartEntry(QCoreApplication::applicationFilePath());
+    else
+        RemoveAutostartEntry();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    // a second close (the window button while a signal's close waits) must not stop twice
+    if (Closing) {
+        event->ignore();
+        return;
+    }
+    Closing = true;
+    FormCloseQuery();
+    FormClose();
+    event->accept();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    if (!DownloadFileList || DownloadFileList->DownloadingList().isEmpty())
+        return true;
+    const QString ids = DownloadFileList->GetStateIDsString(dsDownloading, dsQueue, false);
+    DownloadFileList->StopDownloads(ids, true);
+    // the workers report on this thread, so keep handling events while they end
+    QElapsedTimer waited;
+    waited.start();
+    while (!DownloadFileList->DownloadingList().isEmpty() && waited.elapsed() < CloseWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, CloseWaitSliceMs);
+        QThread::msleep(CloseWaitSliceMs);
+    }
+    return true;
+}
+
+void TMainForm::FormClose() { SaveFormPosition(); }
+
+void TMainForm::FormDestroy()
+{
+    if (Timer)
+        Timer->stop();
+    ListBoxModel->SetList(nullptr);
+    DownloadFileList.reset();
+    InstallProgramOptions(nullptr);
+    Options.reset();
+    PLStringList.clear();
+    QualityComboBoxFormatList.clear();
+    if (!AppDataDir.isEmpty())
+        DeleteTemporaryFiles(AppDataDir);
+    LauncherProgress.reset();
+    MyReg.reset();
+    Language.reset();
+}
+
+bool TMainForm::AskRestoreListFromReserve()
+{
+    const QString question = Language->Get(lsMessages, QStringLiteral("12230"));
+    return QMessageBox::question(this, QStringLiteral("Clipwell"), question, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void TMainForm::ShowCantDeleteFiles()
+{
+    QMessageBox::warning(this, QStringLiteral("Clipwell"), QStringLiteral("Can't delete file(s)"));
+}

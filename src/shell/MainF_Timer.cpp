@@ -1,0 +1,85 @@
+#include "shell/MainF.h"
+
+#include "i18n/Language.h"
+#include "model/DownloadFileList.h"
+#include "platform/LauncherProgress.h"
+#include "shell/StatusBarText.h"
+
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+
+constexpr int FirstSaveTick = 12;
+constexpr int SaveEveryTicks = 30;
+constexpr int VanishedFilesCheckTicks = 60;
+constexpr int PlacementCheckTicks = 20;
+constexpr int FirstReserveCopyTick = 600;
+constexpr int ReserveCopyPeriodTicks = 7200;
+
+}
+
+void TMainForm::TimerTimer()
+{
+    const int t = ++TimerTag;
+    if (t == 1)
+        UpdateItemActions();
+
+    if (DownloadFileList) {
+        if (t % 2 == 0) {
+            DownloadFileList->DownloadingProgressCheck();
+            // a download that ends changes what the current row's commands can do
+            UpdateItemActions();
+        }
+        DownloadFileList->CheckQueueForGetDFDInfo(nullptr);
+        if (t % SaveEveryTicks == 0 || t == FirstSaveTick) {
+            DownloadFileList->CheckForSaveToXMLFile();
+            UpdateStatusBar();
+        }
+        CheckForVanishedFiles();
+        if (t % PlacementCheckTicks == 0 && CurrentPlacementSum() != MainFormWindowSavedStatePlusPosAndSize)
+            SaveFormPosition();
+        if (t == FirstReserveCopyTick || t % ReserveCopyPeriodTicks == ReserveCopyPeriodTicks - 1)
+            DownloadFileList->TryCopyDownloadListToReserve(t == FirstReserveCopyTick);
+    }
+    if (NeedUpdateGroupActions) {
+        NeedUpdateGroupActions = false;
+        UpdateGroupActions();
+    }
+    UpdateTaskbarProgress();
+}
+
+void TMainForm::CheckForVanishedFiles()
+{
+    ++CheckListForDownloadedAndNoFileSecCounter;
+    // while the window is inactive the counter keeps growing, so the check runs when it comes back
+    if (!isActiveWindow() || CheckListForDownloadedAndNoFileSecCounter <= VanishedFilesCheckTicks)
+        return;
+    CheckListForDownloadedAndNoFileSecCounter = 0;
+    if (DownloadFileList->CheckListForDownloadedAndNoFile())
+        UpdateAllListBox();
+}
+
+void TMainForm::UpdateStatusBar()
+{
+    if (!DownloadFileList || !Language)
+        return;
+    const int running = int(DownloadFileList->DownloadingList().size());
+    if (running > 0)
+        CurrentDownloadSpeed = DownloadFileList->GetDownloadSpeed();
+    StatusBarLabel->setText(StatusBarText(Language->Get(lsMainForm, QStringLiteral("10121")),
+        Language->Get(lsMainForm, QStringLiteral("10122")), running, CurrentDownloadSpeed, DownloadFileList->Count()));
+}
+
+void TMainForm::UpdateTaskbarProgress()
+{
+    if (!LauncherProgress || !DownloadFileList)
+        return;
+    const qint64 total = DownloadFileList->TotalDownloadingSize;
+    if (total > 0)
+        LauncherProgress->SetProgress(
+            int(std::lround(double(DownloadFileList->TotalDownloadingDownloadedSize) / double(total) * 100.0)));
+    else
+        LauncherProgress->Clear();
+}
