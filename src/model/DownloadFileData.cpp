@@ -2,7 +2,6 @@
 
 #include "model/DownloadFileList.h"
 #include "net/GetImageFromURLAsync.h"
-#include "platform/ProcessGroup.h"
 #include "settings/ProgramOptions.h"
 #include "sites/SiteRules.h"
 #include "sites/URL.h"
@@ -43,8 +42,7 @@ TDownloadFileData::~TDownloadFileData()
     if (YTDLThread)
         YTDLThread->StopDownload();
     // Nobody would read the answer of a running information request.
-    if (YTDLConsoleHandle > 0)
-        KillProcessGroup(YTDLConsoleHandle);
+    KillGetFormatsRun();
 }
 
 std::function<void(const QString&)> TDownloadFileData::GuardedHandler(

@@ -104,6 +104,8 @@ public:
     // media information request (tool/MediaInfo.cpp)
     void InitiateGetFormats(const TOnGetFormatsSuccess& _OnGetFormatsSuccess);
     bool CheckShellExecuteByTimer();
+    // Ends a running information request at once, for an owner that will not read its answer.
+    void KillGetFormatsRun();
     void StoreCurrentOptionsForGetFormatStr();
     bool GetStoredOptionsForGetFormat(int& _LastUserITag, int& _LastUserITagA, QString& _UserFormatID,
         QString& _UserExt, QString& _UserRes, int& _UserFps, QString& _UserHDR, QString& _UserSubtitle,

@@ -5,7 +5,7 @@
 #include "settings/ProgramOptions.h"
 #include "sites/URL.h"
 #include "tool/CommandFile.h"
-#include "util/ShellExecute.h"
+#include "tool/ToolRun.h"
 #include "util/SystemHelpers.h"
 
 #include <QFile>
@@ -87,7 +87,7 @@ void TDownloadFileData::InitiateGetFormats(const TOnGetFormatsSuccess& _OnGetFor
     const QString commandLine = BuildCommandLine(ytDlFileName, switches, URL, ytDlOutFN);
     qint64 pid = 0;
     if (WriteCommandFile(commandFileName, commandLine))
-        pid = ShellExecuteFile(commandFileName, QString(), QFileInfo(ytDlOutFN).path(), 3);
+        pid = StartToolRun(commandFileName);
     if (pid <= 0) {
         HaveError = GetFormatsStartFailedError;
         report();
@@ -105,6 +105,7 @@ bool TDownloadFileData::CheckShellExecuteByTimer()
     const TOnGetFormatsSuccess handler = OnGetFormatsSuccess;
     // The tool holds the file open while it writes, so the answer is whole only once it has ended.
     if (GetFileSize64(ytDlOutFN) > MinAnswerBytes && !IsProcessRunning(YTDLConsoleHandle)) {
+        EndToolRun(InfoCommandFileName(*this), YTDLConsoleHandle);
         YTDLConsoleHandle = 0;
         HaveError = 0;
         bool parsed = false;
@@ -127,14 +128,22 @@ bool TDownloadFileData::CheckShellExecuteByTimer()
 
     if (LocalTimerTag >= GetFormatsMaxPolls) {
         // Nobody reads a late answer, so the tool is not left running for it.
-        KillProcessGroup(YTDLConsoleHandle);
+        KillGetFormatsRun();
         HaveError = GetFormatsTimeOutError;
-        YTDLConsoleHandle = 0;
         LocalTimerTag = 0;
         if (handler)
             handler(this);
     }
     return false;
+}
+
+void TDownloadFileData::KillGetFormatsRun()
+{
+    if (YTDLConsoleHandle <= 0)
+        return;
+    KillProcessGroup(YTDLConsoleHandle);
+    EndToolRun(InfoCommandFileName(*this), YTDLConsoleHandle);
+    YTDLConsoleHandle = 0;
 }
 
 void TDownloadFileData::StoreCurrentOptionsForGetFormatStr()

@@ -1,6 +1,7 @@
 #include "tool/YTDLThread.h"
 
 #include "platform/ProcessGroup.h"
+#include "tool/ToolRun.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -76,7 +77,9 @@ void TYTDLThread::run()
     DownloadTimeSec = 0;
     ResInfoStr.clear();
 
-    const qint64 pid = StartCommandFile(ytdlBATFileName);
+    // The file goes after the first second; the run is known by its name until it ends.
+    const QString commandFileName = ytdlBATFileName;
+    const qint64 pid = StartToolRun(commandFileName);
     if (pid == 0) {
         DeleteCommandFile();
         ResInfoStr = ErrorTag;
@@ -102,6 +105,7 @@ void TYTDLThread::run()
         StopProcessGroup(pid, DownloadTimeSec - stopStartedAt);
     }
 
+    EndToolRun(commandFileName, pid);
     DeleteCommandFile();
     FDownloadingNow = false;
 }

@@ -7,6 +7,8 @@
 #include <functional>
 
 // Runs one command file (see tool/CommandFile.h) and reports its end to the owner on the UI thread.
+// A tool that an earlier run of the program left working on the same command file is stopped
+// before this one starts (tool/ToolRun.h).
 // Create it with new on the UI thread: the application owns it until it frees itself after the
 // report, so that a worker still running at program exit is stopped (its process group killed)
 // rather than left behind.
