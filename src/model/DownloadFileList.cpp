@@ -100,6 +100,7 @@ int TDownloadFileList::AddDownloadFile(std::unique_ptr<TDownloadFileData>& addDF
         const auto at = std::find_if(
             DFDList.begin(), DFDList.end(), [existing](const auto& item) { return item.get() == existing; });
         std::rotate(DFDList.begin(), at, at + 1);
+        NeedPromptSaveFlag = true;
         return 0;
     }
 
@@ -110,6 +111,7 @@ int TDownloadFileList::AddDownloadFile(std::unique_ptr<TDownloadFileData>& addDF
     item->DateAdded = DateTimeToDays(QDateTime::currentDateTime());
     takeChoice(*item);
     DFDList.insert(DFDList.begin(), std::move(addDFD));
+    NeedPromptSaveFlag = true;
     return 0;
 }
 
@@ -204,8 +206,10 @@ bool TDownloadFileList::StartDownloads(const QString& selectedIDStr)
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
+        NeedPromptSaveFlag = true;
         CheckListForStartDownload(false);
+    }
     return changed;
 }
 
@@ -222,6 +226,8 @@ bool TDownloadFileList::StopDownloads(const QString& selectedIDStr, bool onClose
             stopped = true;
         }
     }
+    if (stopped)
+        NeedPromptSaveFlag = true;
     if (stopped && !onCloseApp)
         CheckListForStartDownload(false);
     return stopped;
@@ -254,6 +260,8 @@ void TDownloadFileList::DownloadingProgressCheck()
     for (int i = 0; i < DFDDownloadingList.size();) {
         TDownloadFileData* item = DFDDownloadingList[i];
         if (!IsRunState(item->State)) {
+            // finished, paused by the user or failed: the file must say so soon
+            NeedPromptSaveFlag = true;
             RedrawItem(item);
             DFDDownloadingList.removeAt(i);
             CheckListForStartDownload(false);
@@ -342,6 +350,7 @@ bool TDownloadFileList::DeleteDownloadSelected(
         deleted = true;
     }
     if (!leaving.isEmpty()) {
+        NeedPromptSaveFlag = true;
         // Taken out of the list but kept until their worker has reported (it calls back into them).
         auto firstLeaving = std::stable_partition(
             DFDList.begin(), DFDList.end(), [&](const auto& item) { return !leaving.contains(item.get()); });

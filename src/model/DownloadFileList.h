@@ -3,6 +3,7 @@
 #include "model/DownloadFileData.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -84,6 +85,11 @@ public:
 
     void EnableSaveToXMLFileFlag() { NeedSaveFileListFlag = true; }
     bool CheckForSaveToXMLFile();
+    // Called on every 500 ms tick besides the periodic CheckForSaveToXMLFile: saves when the user
+    // changed the list (added, deleted, started or stopped items, or a download ended) and a second
+    // has gone since the last save, so that a crash loses nothing the user did while a quick run
+    // of changes still saves at most once a second. Returns whether it saved.
+    bool CheckForPromptSave();
     // An empty name saves to XMLFileName; another name becomes the new XMLFileName.
     bool SaveToXMLFile(const QString& FileName = QString());
     void SetNewXMLListFileName(const QString& FileName);
@@ -103,6 +109,10 @@ private:
     QString DelAllByUser() const;
 
     IDownloadListView* View = nullptr;
+    // A user's change waits for CheckForPromptSave.
+    bool NeedPromptSaveFlag = false;
+    // Restarted by every attempt to save; invalid until the first.
+    QElapsedTimer LastSaveTimer;
     std::vector<std::unique_ptr<TDownloadFileData>> DFDList;
     QList<TDownloadFileData*> DFDDownloadingList;
     QList<TDownloadFileData*> ListDFDForGetFormats;

@@ -14,6 +14,7 @@ namespace {
 constexpr qint64 MinReserveSizeForRestore = 20000;
 constexpr qint64 MaxListSizeForRestore = 2000;
 constexpr int SmallListItemCount = 5;
+constexpr qint64 PromptSaveIntervalMs = 1000;
 
 bool ReadWholeFile(const QString& fileName, QByteArray& bytes)
 {
@@ -26,18 +27,23 @@ bool ReadWholeFile(const QString& fileName, QByteArray& bytes)
 
 }
 
-bool TDownloadFileList::CheckForSaveToXMLFile()
+bool TDownloadFileList::CheckForSaveToXMLFile() { return NeedSaveFileListFlag && SaveToXMLFile(QString()); }
+
+bool TDownloadFileList::CheckForPromptSave()
 {
-    if (!NeedSaveFileListFlag || !SaveToXMLFile(QString()))
+    if (!NeedPromptSaveFlag || !CanSaveFileListFlag)
         return false;
-    NeedSaveFileListFlag = false;
-    return true;
+    if (LastSaveTimer.isValid() && LastSaveTimer.elapsed() < PromptSaveIntervalMs)
+        return false;
+    return SaveToXMLFile(QString());
 }
 
 bool TDownloadFileList::SaveToXMLFile(const QString& FileName)
 {
     if (!CanSaveFileListFlag)
         return false;
+    // A save that fails counts too: a full disk must not be tried on every tick with the whole list.
+    LastSaveTimer.start();
     if (!FileName.isEmpty())
         XMLFileName = FileName;
 
@@ -60,8 +66,12 @@ bool TDownloadFileList::SaveToXMLFile(const QString& FileName)
     // Too little room: report failure so that the next timer check tries again.
     if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < 10 * qint64(text.size()))
         return false;
-    if (WriteFileAtomically(XMLFileName, EncodeListFileText(text)))
+    if (WriteFileAtomically(XMLFileName, EncodeListFileText(text))) {
+        // The file now holds every change, the user's and the rest.
+        NeedPromptSaveFlag = false;
+        NeedSaveFileListFlag = false;
         return true;
+    }
     const QDir folder = fileInfo.absoluteDir();
     if (!folder.exists())
         QDir().mkpath(folder.absolutePath());
