@@ -37,6 +37,8 @@ void TMainForm::TimerTimer()
             DownloadFileList->CheckForSaveToXMLFile();
             UpdateStatusBar();
         }
+        // a user's change is on disk within about a second, not only at the next periodic save
+        DownloadFileList->CheckForPromptSave();
         CheckForVanishedFiles();
         if (t % PlacementCheckTicks == 0 && CurrentPlacementSum() != MainFormWindowSavedStatePlusPosAndSize)
             SaveFormPosition();
