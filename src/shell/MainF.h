@@ -183,8 +183,6 @@ private:
     std::unique_ptr<TLanguage> Language;
     std::unique_ptr<TDownloadFileList> DownloadFileList;
     std::unique_ptr<TLauncherProgress> LauncherProgress;
-    QStringList PLStringList;
-    QStringList QualityComboBoxFormatList;
 
     QListView* ListBox = nullptr;
     TDownloadListModel* ListBoxModel = nullptr;
@@ -193,7 +191,6 @@ private:
 
     QString LNG_START_ALL_MENU;
     QString LNG_PAUSE_ALL_MENU;
-    QString PrevURLEditText;
     QString SearchString;
 
     int TimerTag = 0;
@@ -206,6 +203,5 @@ private:
     bool NeedUpdateGroupActions = false;
     bool pressF3flag = false;
     bool FocusOnNextFoundItem = false;
-    bool needTryAnalyseURLAsPlayListFlag = false;
     bool Closing = false;
 };

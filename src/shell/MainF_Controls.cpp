@@ -148,7 +148,9 @@ void TMainForm::CreateListBox()
     ListBox->setUniformItemSizes(true);
     ListBox->setDragEnabled(false);
     ListBox->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // the row buttons' hover look
     ListBox->setMouseTracking(true);
+    ListBox->viewport()->setAttribute(Qt::WA_Hover);
     ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     ListBox->installEventFilter(this);
     ListBox->viewport()->installEventFilter(this);

@@ -4,6 +4,7 @@
 #include "model/DownloadFileList.h"
 #include "platform/FileManager.h"
 #include "settings/RegWork.h"
+#include "shell/DownloadListDelegate.h"
 #include "shell/DownloadListModel.h"
 #include "shell/ListActionRules.h"
 #include "shell/SearchWalk.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -338,6 +340,12 @@ void TMainForm::StartStopButtonClick(const QModelIndex& index)
 
 void TMainForm::ListBoxDblClick(const QModelIndex& index)
 {
+    // a quick double click on the row's button is that button's click, which has opened the file already
+    QStyleOptionViewItem option;
+    option.initFrom(ListBox->viewport());
+    option.rect = ListBox->visualRect(index);
+    if (ListBoxDelegate->ButtonRect(option, index).contains(ListBox->viewport()->mapFromGlobal(QCursor::pos())))
+        return;
     const TDownloadFileData* item = ListBoxModel->ItemAt(index.row());
     if (item && item->State == dsDownloaded && QFileInfo(item->FileName()).isFile())
         OpenFile(item->FileName());

@@ -75,9 +75,6 @@ void TMainForm::FormCreate()
     FFMPEG_FILENAME = folders.FFMPEG_FILENAME;
     UPDATE_FILENAME = folders.UPDATE_FILENAME;
 
-    PrevURLEditText = QStringLiteral("bugwithleavefokus");
-    StartSelectionListBoxIndex = -1;
-
     FirstRunWork();
     LoadLanguageFile();
     FillLanguageMenu();
@@ -279,8 +276,6 @@ void TMainForm::FormDestroy()
     DownloadFileList.reset();
     InstallProgramOptions(nullptr);
     Options.reset();
-    PLStringList.clear();
-    QualityComboBoxFormatList.clear();
     if (!AppDataDir.isEmpty())
         DeleteTemporaryFiles(AppDataDir);
     LauncherProgress.reset();
