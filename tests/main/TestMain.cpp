@@ -1,12 +1,19 @@
+#ifdef CLIPWELL_WIDGET_TESTS
+#include <QApplication>
+using TTestApplication = QApplication;
+#else
 #include <QGuiApplication>
+using TTestApplication = QGuiApplication;
+#endif
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    // Tests run headless; pictures and fonts still need a platform plugin.
+    // Tests run headless; pictures and fonts still need a platform plugin. Window tests need a
+    // widget application, the others get by with less.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    TTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

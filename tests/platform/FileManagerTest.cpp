@@ -1,6 +1,7 @@
 #include "platform/FileManager.h"
 
 #include "platform/PrivateSessionBus.h"
+#include "support/OpenedUrls.h"
 #include "support/Wait.h"
 
 #include <QDBusContext>
@@ -17,16 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Stands in for the desktop: records the folders that would have been opened.
-class TOpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> Urls;
-
-public slots:
-    void Open(const QUrl& url) { Urls << url; }
-};
 
 // A file manager on the test's bus that records what it is asked to show, or refuses.
 class TFakeFileManager : public QObject, protected QDBusContext {
@@ -68,7 +59,7 @@ protected:
     QTemporaryDir dir;
     QString file;
     QString folder;
-    TOpenedUrls opened;
+    test::TOpenedUrls opened;
 };
 
 TEST_F(FileManagerTest, WithoutABusOpensTheFolderAtOnce)

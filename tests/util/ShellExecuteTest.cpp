@@ -1,5 +1,7 @@
 #include "util/ShellExecute.h"
 
+#include "support/OpenedUrls.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QObject>
@@ -9,16 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Stands in for the desktop: records what would have been opened.
-class TOpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> Urls;
-
-public slots:
-    void Open(const QUrl& url) { Urls << url; }
-};
 
 class ShellExecuteTest : public ::testing::Test {
 protected:
@@ -47,7 +39,7 @@ protected:
     }
 
     QTemporaryDir FDir;
-    TOpenedUrls FOpened;
+    test::TOpenedUrls FOpened;
 };
 
 }
@@ -76,5 +68,3 @@ TEST_F(ShellExecuteTest, FilesAndPagesGoToTheDesktopNeverToExecution)
         EXPECT_EQ(FOpened.Urls, QList<QUrl> { expected });
     }
 }
-
-#include "ShellExecuteTest.moc"
