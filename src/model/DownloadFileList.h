@@ -15,8 +15,8 @@ class IDownloadListView;
 // Every download item, newest at position 0, with the scheduler that runs a limited number of
 // downloads at once, the queue of items whose media information is still to be fetched, and the
 // list file. Lives on the UI thread and is driven from the main window's 500 ms timer (every tick
-// CheckQueueForGetDFDInfo(nullptr), every second DownloadingProgressCheck, every 15 s
-// CheckForSaveToXMLFile) and its commands. Rows are positions: Count() and Item() feed a list
+// CheckQueueForGetDFDInfo(nullptr) and CheckForPromptSave, every second DownloadingProgressCheck,
+// every 15 s CheckForSaveToXMLFile) and its commands. Rows are positions: Count() and Item() feed a list
 // model, and the view is told through IDownloadListView which rows to redraw.
 //
 // ID lists name items by ID: decimal IDs each followed by one blank ("12 15 "). Readers accept
