@@ -4,9 +4,41 @@
 #include "shell/MainF.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QListView>
 
 #include <memory>
+
+namespace {
+
+// Start-up is measured from outside as the time until the list has been painted once: with
+// CLIPWELL_EXIT_AFTER_FIRST_PAINT set, the window then closes itself the way a user closes it.
+class TCloseAfterFirstPaint : public QObject {
+public:
+    explicit TCloseAfterFirstPaint(TMainForm* window)
+        : QObject(window)
+        , FWindow(window)
+    {
+        window->ListBoxView()->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // queued, so that the painted window reaches the screen first
+            QMetaObject::invokeMethod(FWindow, &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    TMainForm* FWindow;
+};
+
+}
 
 int main(int argc, char** argv)
 {
@@ -30,6 +62,8 @@ int main(int argc, char** argv)
             MainForm->close();
     });
     MainForm = std::make_unique<TMainForm>();
+    if (qEnvironmentVariableIsSet("CLIPWELL_EXIT_AFTER_FIRST_PAINT"))
+        new TCloseAfterFirstPaint(MainForm.get());
     MainForm->show();
     const int exitCode = app.exec();
     MainForm.reset();
