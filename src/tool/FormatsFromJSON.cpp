@@ -155,8 +155,9 @@ bool DroppedBySiteRules(const QString& host, const QString& id)
     return false;
 }
 
-// The display columns of a format of any other site; empty when the element gives no line.
-QString SiteFormatLine(const QString& host, const TFormatFields& f, int n)
+// The display columns of a format of any other site; empty when the element gives no line. Its id
+// is no itag even when it is a number, so no itag rule (such as YouTube's "hbr") applies.
+QString SiteFormatLine(const QString& host, const TFormatFields& f)
 {
     if (DroppedBySiteRules(host, f.id))
         return QString();
@@ -188,25 +189,30 @@ QString SiteFormatLine(const QString& host, const TFormatFields& f, int n)
     }
 
     QString label;
-    if (v != 0)
+    if (v != 0) {
         label = QString::number(v) + (kind == kindK ? u'k' : u'p');
-    else if (f.ext == QLatin1String("mp4") && !f.id.isEmpty())
+    } else if (f.ext == QLatin1String("mp4") && !f.id.isEmpty()) {
         label = f.id;
-    else
+        // An HLS audio rendition comes without height or bitrate; it must not pass for a video,
+        // which would also leave the video lines nothing to pair with.
+        if (f.vcodec == QLatin1String("none") || f.resolution == QLatin1String("audio only"))
+            kind = kindK;
+    } else {
         return QString();
+    }
 
     QString codecText;
     switch (kind) {
     case kindP: {
         codecText = f.fps.isEmpty() ? QStringLiteral("video") : f.fps + QStringLiteral("fps");
-        const QString codec = NormalizeCodecName(f.vcodec, QStringLiteral("p"), n);
+        const QString codec = NormalizeCodecName(f.vcodec, QStringLiteral("p"), 0);
         if (!codec.isEmpty())
             codecText += QStringLiteral(" (") + codec + u')';
         break;
     }
     case kindK: {
         codecText = QStringLiteral("audio");
-        const QString codec = NormalizeCodecName(f.acodec, QStringLiteral("k"), n);
+        const QString codec = NormalizeCodecName(f.acodec, QStringLiteral("k"), 0);
         if (!codec.isEmpty())
             codecText += QStringLiteral(" (") + codec + u')';
         break;
@@ -303,7 +309,7 @@ void GetFormatsFromJSON(const QString& host, const QString& jsonText, QString& S
                 idText = QString::number(n);
             } else {
                 ThumbnailURL = documentThumbnail;
-                display = SiteFormatLine(h, fields, n);
+                display = SiteFormatLine(h, fields);
                 idText = fields.id;
             }
             // Two formats that look the same in the quality box would be one choice to the user.
@@ -341,15 +347,13 @@ void GetFormatsFromJSON(const QString& host, const QString& jsonText, QString& S
 qint64 FormatLineSortKey(const QString& line)
 {
     const QString label = LabelOfLine(line);
+    // Only a number before the "p" makes a resolution: a format id such as "aud-Spanish" that
+    // labels a line would otherwise rank above every real video.
     const qsizetype p = label.indexOf(u'p');
-    if (p >= 0) {
-        bool ok = false;
-        qint64 height = label.left(p).trimmed().toInt(&ok);
-        if (!ok)
-            height = 100000;
-        const qint64 rate = IntOrZero(label.mid(p + 1));
-        return 100000 + height + rate;
-    }
+    bool isHeight = false;
+    const qint64 height = p >= 0 ? label.left(p).trimmed().toInt(&isHeight) : 0;
+    if (isHeight)
+        return 100000 + height + IntOrZero(label.mid(p + 1));
     const qsizetype k = label.indexOf(u'k');
     if (k >= 0)
         return IntOrZero(label.left(k).trimmed());

@@ -189,10 +189,14 @@ TEST_F(FormatsFromJSON, SiteFormatsFollowTheSiteRules)
         { "www.youtube.com", R"("format_id": "sb2", "height": 45, "ext": "mhtml")", "" },
         { "youtu.be", R"("format_id": "140-drc", "abr": 129.5, "ext": "m4a")", "" },
         { "www.youtube.com", R"("format_id": "html5-x", "height": 360, "ext": "mp4")", "360p mp4 video|html5-x" },
-        // no height, no bitrate, no usable resolution: only an mp4 gets a line, named by its id
+        // no height, no bitrate, no usable resolution: only an mp4 gets a line, named by its id,
+        // and it is audio when the tool says there is no picture
         { "example.com", R"("format_id": "download", "ext": "webm", "resolution": "audio only")", "" },
         { "example.com", R"("format_id": "download", "ext": "mp4", "resolution": "audio only")",
-            "download mp4 video|download" },
+            "download mp4 audio|download" },
+        { "127.0.0.1", R"("format_id": "aud-English", "ext": "mp4", "vcodec": "none", "acodec": "mp4a.40.2")",
+            "aud-English mp4 audio (mp4a)|aud-English" },
+        { "127.0.0.1", R"("format_id": "clip", "ext": "mp4", "vcodec": "avc1.42c01e")", "clip mp4 video (h264)|clip" },
         { "example.com", R"("format_id": "", "ext": "mp4")", "" },
         { "example.com", R"("format_id": "sd", "ext": "mp4", "resolution": "480p")", "480p mp4 v&&a|sd" },
         { "example.com", R"("format_id": "a1", "tbr": 95.8, "ext": "m4a", "acodec": "none")", "95k m4a audio|a1" },
@@ -201,9 +205,9 @@ TEST_F(FormatsFromJSON, SiteFormatsFollowTheSiteRules)
         { "example.com", R"("format_id": "v1", "height": 540, "ext": "mp4", "acodec": "none", "asr": "none",
               "filesize_approx": 1536.4)",
             "540p mp4 video 1.5 KB|v1" },
-        // a numeric id of another site is kept as it was written
+        // a numeric id of another site is kept as it was written, and is no itag above 600
         { "example.com", R"("format_id": "0720", "height": 720, "ext": "flv", "vcodec": "h264", "filesize": 0)",
-            "720p flv video (h264 hbr)|0720" },
+            "720p flv video (h264)|0720" },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.host) + " " + c.format);
@@ -221,6 +225,29 @@ TEST_F(FormatsFromJSON, SiteLinesKeepTheirColumnWidths)
         + PadFormatColumn(QStringLiteral("v&&a"), 16) + PadFormatColumn(QStringLiteral("43.56 MB"), 10)
         + QStringLiteral("|http-720p\r\n");
     EXPECT_EQ(Parse(QStringLiteral("example.com"), json).formats, line);
+}
+
+// The tool's answer for an HLS master of another site with an audio rendition: the video
+// renditions are named by their bandwidth and have no sound, the audio one has neither height nor
+// bitrate, and its name holds a "p".
+const char HlsMasterAnswer[] = R"json({
+  "id": "master", "title": "master", "extractor": "generic",
+  "formats": [
+    {"format_id": "aud-Spanish", "ext": "mp4", "protocol": "m3u8_native", "vcodec": "none", "acodec": null,
+     "resolution": "audio only", "language": "es"},
+    {"format_id": "300", "ext": "mp4", "protocol": "m3u8_native", "width": 426, "height": 240, "tbr": 300.0,
+     "vcodec": "avc1.42c01e", "acodec": "none", "resolution": "426x240"},
+    {"format_id": "1200", "ext": "mp4", "protocol": "m3u8_native", "width": 854, "height": 480, "tbr": 1200.0,
+     "vcodec": "avc1.42c01e", "acodec": "none", "resolution": "854x480"}
+  ]
+})json";
+
+TEST_F(FormatsFromJSON, AudioRenditionWithoutBitrateIsListedAsAudioBelowTheVideos)
+{
+    EXPECT_EQ(SqueezedLines(Parse(QStringLiteral("127.0.0.1"), QString::fromUtf8(HlsMasterAnswer)).formats),
+        "480p mp4 video (h264)|1200\n"
+        "240p mp4 video (h264)|300\n"
+        "aud-Spanish mp4 audio|aud-Spanish");
 }
 
 TEST_F(FormatsFromJSON, FractionsUseTheLocaleDecimalSeparator)
@@ -385,8 +412,10 @@ TEST(CompareFormatLines, OrdersVideoByHeightAndRateThenAudioByBitrate)
         { "1080p60 mp4|299", 100000 + 1080 + 60 },
         { "1080p   mp4|137", 100000 + 1080 },
         { "720p mp4|22", 100000 + 720 },
-        { "hd-p mp4|hd", 200000 },
-        { "99999999999p mp4|x", 200000 },
+        // a label that is no resolution ranks with the rest, below every video
+        { "hd-p mp4|hd", 0 },
+        { "aud-Spanish mp4 audio|aud-Spanish", 0 },
+        { "99999999999p mp4|x", 0 },
         { "1080p99999999999 mp4|x", 101080 },
         { "160k webm|251", 160 },
         { "48k mp4|233", 48 },
