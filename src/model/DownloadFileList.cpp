@@ -63,20 +63,19 @@ int TDownloadFileList::AddDownloadFile(std::unique_ptr<TDownloadFileData>& addDF
 {
     if (!addDFD)
         return -1;
-    QString audioPart;
-    if (!formatIdA.isEmpty())
-        audioPart = QLatin1Char('+') + formatIdA;
-    else if (!formatId.isEmpty())
-        audioPart = QStringLiteral("+bestaudio");
+    // Each part is an itag or, failing that, a format id, so that neither the chosen video nor
+    // its audio is lost when only one of them has an itag.
+    const QString videoPart = itagV > 0 ? QString::number(itagV) : formatId;
+    const QString audioPart = itagA > 0 ? QString::number(itagA) : formatIdA;
     QString selector;
-    if (itagV > 0 && itagA > 0)
-        selector = QString::number(itagV) + QLatin1Char('+') + QString::number(itagA);
+    if (videoPart.isEmpty())
+        selector = audioPart;
+    else if (!audioPart.isEmpty())
+        selector = videoPart + QLatin1Char('+') + audioPart;
     else if (itagV > 0)
-        selector = QString::number(itagV);
-    else if (itagA > 0)
-        selector = QString::number(itagA);
+        selector = videoPart; // the itag itself says whether it has sound
     else
-        selector = formatId + audioPart;
+        selector = videoPart + QStringLiteral("+bestaudio");
     // The reused item and a new one alike wait at the top with the choice made now.
     auto takeChoice = [&](TDownloadFileData& item) {
         item.DownloadTime = 0;

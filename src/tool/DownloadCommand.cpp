@@ -4,6 +4,7 @@
 #include "model/DownloadFileData.h"
 #include "settings/ProgramOptions.h"
 #include "sites/FormatTables.h"
+#include "sites/SiteRules.h"
 #include "tool/CommandFile.h"
 #include "tool/YTDLThread.h"
 #include "util/WorkingFolders.h"
@@ -94,7 +95,9 @@ TFormatArgs BuildFormatArgs(const TFormatArgsInput& input)
     bool withSort = false;
     if (!input.VideoTagIDs.isEmpty()) {
         format = input.VideoTagIDs;
-        if (input.isExactAudio || GetITagKind(ReadAsNumber(input.VideoTagIDs)) == QLatin1String("a")) {
+        const bool audioITag
+            = input.VideoTagIDsAreITags && GetITagKind(ReadAsNumber(input.VideoTagIDs)) == QLatin1String("a");
+        if (input.isExactAudio || audioITag) {
             format += QStringLiteral("/bestaudio");
             result.OutputTemplate = audioTemplate;
         } else {
@@ -199,6 +202,7 @@ void TDownloadFileData::StartDownload()
     const TMyProgramOptions& options = ProgramOptions();
     TFormatArgsInput formatInput;
     formatInput.VideoTagIDs = VideoTagIDs;
+    formatInput.VideoTagIDsAreITags = IsYouTubeURL(URL);
     formatInput.isExactAudio = isExactAudio;
     formatInput.LastUserRes = options.LastUserRes;
     formatInput.LastUserExt = options.LastUserExt;

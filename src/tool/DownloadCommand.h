@@ -20,6 +20,8 @@ struct TStoredFormatChoice {
 
 struct TFormatArgsInput {
     QString VideoTagIDs;
+    // The item is YouTube's, so a number in VideoTagIDs is an itag; elsewhere it is a format id.
+    bool VideoTagIDsAreITags = true;
     bool isExactAudio = false;
     QString LastUserRes;
     QString LastUserExt;

@@ -30,6 +30,10 @@ TEST_F(DownloadFileListTest, AddBuildsTheFormatSelectorFromTheChosenQuality)
         { 0, 0, "hls-1080", "dash-audio", "hls-1080+dash-audio", true },
         { 0, 0, "", "", "", true },
         { -1, 0, "", "", "", false },
+        // a video given by its format id keeps its audio itag, and a video itag its audio format id
+        { 0, 140, "hls-1200", "", "hls-1200+140", false },
+        { 1200, 0, "1200", "aud-English", "1200+aud-English", false },
+        { 0, 0, "", "aud-English", "aud-English", true },
     };
     auto list = MakeList();
     int n = 0;

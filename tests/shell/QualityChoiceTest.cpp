@@ -1,8 +1,11 @@
 #include "shell/QualityChoice.h"
 
+#include "model/DownloadFileList.h"
 #include "settings/ProgramOptions.h"
 #include "settings/RegWork.h"
 #include "sites/FormatTables.h"
+#include "tool/DownloadCommand.h"
+#include "tool/MediaInfo.h"
 
 #include <QTemporaryDir>
 
@@ -360,6 +363,52 @@ TEST(ReadChosenQuality, VideoWithoutItsOwnSoundIsPairedWithAnAudioLine)
         SCOPED_TRACE(c.what);
         TMyProgramOptions options(nullptr);
         ExpectChoice(ReadChosenQuality(*c.lines, c.selected, 0, QString(), 0, 0, {}, options), c.choice);
+    }
+}
+
+// From the tool's answer to what the tool is asked to download: an HLS master of another site
+// whose video renditions have no sound and whose audio rendition has no bitrate.
+TEST(ReadChosenQuality, VideoOfAnotherSiteIsDownloadedWithItsAudioWhateverTheIdsLookLike)
+{
+    struct TCase {
+        const char* videoID;
+        const char* audioID;
+        const char* format;
+    } const cases[] = {
+        { "1200", "140", "1200+140/bestvideo+bestaudio/best" },
+        { "hls-1200", "140", "hls-1200+140/bestvideo+bestaudio/best" },
+        { "1200", "aud-English", "1200+aud-English/bestvideo+bestaudio/best" },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString json = QStringLiteral(R"({"title": "master", "formats": [
+            {"format_id": "%1", "ext": "mp4", "vcodec": "none", "acodec": null, "resolution": "audio only"},
+            {"format_id": "300", "ext": "mp4", "height": 240, "tbr": 300.0, "vcodec": "avc1.42c01e", "acodec": "none"},
+            {"format_id": "%2", "ext": "mp4", "height": 480, "tbr": 1200.0, "vcodec": "avc1.42c01e", "acodec": "none"}
+        ]})")
+                                 .arg(QString::fromUtf8(c.audioID), QString::fromUtf8(c.videoID));
+        const QString url = QStringLiteral("http://127.0.0.1:9/master.m3u8");
+        QString subtitles, title, thumbnail, formats;
+        GetFormatsFromJSON(QStringLiteral("127.0.0.1"), json, subtitles, title, thumbnail, formats);
+        const QList<TQualityLine> lines = QualityLines(formats, QStringLiteral("127.0.0.1"));
+        ASSERT_EQ(lines.size(), 3);
+        ASSERT_TRUE(lines[0].Text.startsWith(QLatin1String("480p")));
+
+        TMyProgramOptions options(nullptr);
+        const TChosenQuality chosen = ReadChosenQuality(lines, 0, 0, QString(), 0, 0, {}, options);
+        TDownloadFileList list(dir.path() + u'/');
+        TDownloadFileData* item = nullptr;
+        ASSERT_EQ(list.AddDownloadFile(url, item, chosen.itagV, chosen.itagA, chosen.FormatID, chosen.FormatIDA,
+                      chosen.isExactAudio, title, chosen.SubTitle),
+            0);
+
+        TFormatArgsInput input;
+        input.VideoTagIDs = item->VideoTagIDs;
+        input.VideoTagIDsAreITags = false;
+        input.isExactAudio = item->isExactAudio;
+        EXPECT_EQ(BuildFormatArgs(input).Switches, QStringList({ "--format", QString::fromUtf8(c.format) }));
     }
 }
 

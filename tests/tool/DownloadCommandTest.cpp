@@ -84,6 +84,13 @@ TEST(BuildFormatArgs, ChoosesFormatSortAndTemplateFromTheItemOrItsStoredChoice)
         },
         { "--format", "140/bestaudio", "--format-sort", "ext:m4a,abr:128" }, true);
     add(
+        "another site's format id that looks like an audio itag",
+        [](TFormatArgsInput& in) {
+            in.VideoTagIDs = "140";
+            in.VideoTagIDsAreITags = false;
+        },
+        { "--format", "140/bestvideo+bestaudio/best" }, false);
+    add(
         "exact audio flag on a video itag, no last choice",
         [](TFormatArgsInput& in) {
             in.VideoTagIDs = "18";
@@ -277,6 +284,22 @@ TEST_F(StartDownloadTest, RunsTheToolWithTheAddressLastAfterTheSwitches)
     EXPECT_TRUE(arguments.contains("--rm-cache-dir"));
     EXPECT_FALSE(QFile::exists(appDataDir + "temp/11.cmd"));
     EXPECT_FALSE(QFile::exists("canary"));
+}
+
+TEST_F(StartDownloadTest, ANumberInTheSelectorIsAnItagOnlyOnYouTube)
+{
+    const char* const cases[][2] = {
+        { "https://www.youtube.com/watch?v=dQw4w9WgXcQ", "140/bestaudio" },
+        { "http://127.0.0.1:9/master.m3u8", "140/bestvideo+bestaudio/best" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        item->URL = QString::fromUtf8(c[0]);
+        item->VideoTagIDs = "140";
+        item->StartDownload();
+        ASSERT_TRUE(test::WaitUntil([&] { return item->YTDLThread == nullptr; }));
+        EXPECT_EQ(ToolArguments().mid(0, 2), QStringList({ "--format", QString::fromUtf8(c[1]) }));
+    }
 }
 
 TEST_F(StartDownloadTest, EndsInErrorWhenTheCommandFileCannotBeWritten)
