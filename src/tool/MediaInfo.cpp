@@ -103,8 +103,10 @@ bool TDownloadFileData::CheckShellExecuteByTimer()
         return false;
 
     const TOnGetFormatsSuccess handler = OnGetFormatsSuccess;
-    // The tool holds the file open while it writes, so the answer is whole only once it has ended.
-    if (GetFileSize64(ytDlOutFN) > MinAnswerBytes && !IsProcessRunning(YTDLConsoleHandle)) {
+    // The tool holds the file open while it writes, so the answer is whole only once it has ended;
+    // the end is seen before the size is read, so that no late write is missed.
+    const bool toolEnded = !IsProcessRunning(YTDLConsoleHandle);
+    if (toolEnded && GetFileSize64(ytDlOutFN) > MinAnswerBytes) {
         EndToolRun(InfoCommandFileName(*this), YTDLConsoleHandle);
         YTDLConsoleHandle = 0;
         HaveError = 0;
@@ -124,6 +126,18 @@ bool TDownloadFileData::CheckShellExecuteByTimer()
         if (handler)
             handler(this);
         return parsed;
+    }
+
+    // A tool that refused the address ends at once with nothing to say: waiting out the polls would
+    // only keep the user looking at dots.
+    if (toolEnded) {
+        EndToolRun(InfoCommandFileName(*this), YTDLConsoleHandle);
+        YTDLConsoleHandle = 0;
+        HaveError = GetFormatsNoAnswerError;
+        LocalTimerTag = 0;
+        if (handler)
+            handler(this);
+        return false;
     }
 
     if (LocalTimerTag >= GetFormatsMaxPolls) {

@@ -13,6 +13,8 @@ inline constexpr int GetFormatsTimeOutError = 504;
 inline constexpr int GetFormatsToolMissingError = 404;
 // The command file could not be written or started.
 inline constexpr int GetFormatsStartFailedError = 500;
+// The tool ended without an answer: it refused the address or failed.
+inline constexpr int GetFormatsNoAnswerError = 502;
 
 // Polls of the information request's output before it counts as timed out (about 20 s at 500 ms).
 inline constexpr int GetFormatsMaxPolls = 40;

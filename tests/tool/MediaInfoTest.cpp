@@ -584,29 +584,36 @@ TEST_F(InformationRequest, AddressReachesTheToolAsOneArgumentAfterTheSwitches)
     EXPECT_TRUE(Item->CheckShellExecuteByTimer());
 }
 
-TEST_F(InformationRequest, SmallOutputWaitsForTheFortiethPoll)
+TEST_F(InformationRequest, ToolThatEndsWithoutAnAnswerFailsAtTheNextPoll)
 {
-    struct TCase {
-        QByteArray answer;
-        bool keepRunning;
-    };
-    const TCase cases[] = {
-        { QByteArray(49, 'x'), false },
-        { QByteArray(50, 'x'), false },
-        { QByteArray(), false },
-        // a full answer still being written does not count while the tool runs
-        { SiteAnswer, true },
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.answer.size());
+    const QByteArray cases[] = { QByteArray(49, 'x'), QByteArray(50, 'x'), QByteArray() };
+    for (const QByteArray& answer : cases) {
+        SCOPED_TRACE(answer.size());
         HandlerCalls = 0;
-        UseFakeTool(c.answer, c.keepRunning);
+        UseFakeTool(answer);
+        Start();
+        WaitForToolEnd();
+        EXPECT_FALSE(Item->CheckShellExecuteByTimer());
+        EXPECT_EQ(HandlerCalls, 1);
+        EXPECT_EQ(Item->HaveError, GetFormatsNoAnswerError);
+        EXPECT_EQ(Item->YTDLConsoleHandle, 0);
+        EXPECT_EQ(Item->FormatsList, QString());
+        EXPECT_FALSE(Item->CheckShellExecuteByTimer());
+        EXPECT_EQ(HandlerCalls, 1);
+    }
+}
+
+TEST_F(InformationRequest, RunningToolTimesOutAtTheFortiethPoll)
+{
+    // a full answer still being written does not count while the tool runs
+    for (const QByteArray& answer : { QByteArray(), SiteAnswer }) {
+        SCOPED_TRACE(answer.size());
+        HandlerCalls = 0;
+        UseFakeTool(answer, true);
         Start();
         const qint64 pid = Item->YTDLConsoleHandle;
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(test::WaitUntil([&] { return QFile(OutFileName()).size() >= c.answer.size(); }));
-        if (!c.keepRunning)
-            WaitForToolEnd();
+        ASSERT_TRUE(test::WaitUntil([&] { return QFile(OutFileName()).size() >= answer.size(); }));
         for (int poll = 1; poll < GetFormatsMaxPolls; ++poll)
             ASSERT_FALSE(Item->CheckShellExecuteByTimer()) << poll;
         EXPECT_EQ(HandlerCalls, 0);
@@ -646,9 +653,8 @@ TEST_F(InformationRequest, ANewRequestStartsFresh)
     UseFakeTool(QByteArray(30, 'x'));
     Start();
     WaitForToolEnd();
-    for (int poll = 0; poll < GetFormatsMaxPolls; ++poll)
-        Item->CheckShellExecuteByTimer();
-    ASSERT_EQ(Item->HaveError, GetFormatsTimeOutError);
+    Item->CheckShellExecuteByTimer();
+    ASSERT_EQ(Item->HaveError, GetFormatsNoAnswerError);
 
     UseFakeTool(SiteAnswer);
     Start();
