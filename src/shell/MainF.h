@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/IDownloadListView.h"
+#include "shell/EventForwarder.h"
+#include "shell/QualityChoice.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -12,10 +14,12 @@
 class QAction;
 class QCloseEvent;
 class QEvent;
+class QKeyEvent;
 class QKeySequence;
 class QPoint;
 class QActionGroup;
 class QComboBox;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -36,7 +40,9 @@ class TWorkRegistry;
 // The main window: the URL panel at the top, the download list below, the status bar, the menus
 // and the 500 ms heartbeat that drives the list. One class in several files by concern:
 // MainF_Controls (widgets, actions, menus), MainF_Start (start-up and shutdown, placement,
-// language), MainF_Timer (heartbeat and status bar), MainF_ListView (the list and its commands).
+// language), MainF_Timer (heartbeat and status bar), MainF_ListView (the list and its commands),
+// MainF_AddURL (the URL panel: analysing an address, GO, the clipboard, drag and drop) and
+// MainF_Quality (the quality and subtitle boxes).
 class TMainForm : public QMainWindow, public IDownloadListView {
     Q_OBJECT
 public:
@@ -70,6 +76,21 @@ public:
     void TimerTimer();
     void UpdateTaskbarProgress();
     int TickCount() const { return TimerTag; }
+
+    // the URL panel
+    void URLEditChange();
+    // GO and GO one alike: they differ only while a playlist is offered entry by entry.
+    void GoButtonClick();
+    void TryAlternativeLabelClick();
+    void AddFromClipboardActionExecute();
+    void AddFromClipboardActionUpdate();
+    // The address under analysis, or null; it is not in the download list.
+    TDownloadFileData* AnalysisItem() const { return URLDownloadFileData.get(); }
+    // What the tick appends to the title while an answer is awaited; empty when none is.
+    QString AnalysisProgressText() const { return ProgressChar; }
+
+    // the quality and subtitle boxes
+    void UpdateSomeControls();
 
     // the list and its commands
     void UpdateItemActions();
@@ -156,6 +177,26 @@ private:
     // MainF_Timer
     void CheckForVanishedFiles();
 
+    // MainF_AddURL
+    void ConnectURLPanel();
+    bool URLPanelEvent(QObject* watched, QEvent* event);
+    bool URLEditKeyPress(QKeyEvent* key);
+    void URLEditTextEdited(const QString& text);
+    void URLEditTextChanged(const QString& text);
+    void CheckURLAnalysis();
+    void DiscardAnalysis();
+    void ResetURLPanel(const QString& _imgVideoID);
+    void URLFormatsReady(TDownloadFileData* _DownloadFileData);
+    void ShowAnalysisHints(const QString& flags);
+    void SetThumbnailImageFromDFD();
+    void ShowAddPicture();
+    void DropAddress(QDropEvent* event);
+
+    // MainF_Quality
+    void FillQualityBox(const TDownloadFileData& item);
+    void FillSubtitleBox(const TDownloadFileData& item);
+    TChosenQuality ReadChosenQuality();
+
     // MainF_ListView
     void StartActionExecute();
     void StopActionExecute();
@@ -188,6 +229,27 @@ private:
     TDownloadListModel* ListBoxModel = nullptr;
     TDownloadListDelegate* ListBoxDelegate = nullptr;
     QActionGroup* LanguageGroup = nullptr;
+
+    // Watches the URL panel's controls and the list for drops, clicks and keys, and carries the
+    // panel's connections. Not a child of the window: it goes before the controls, which still
+    // send events and signals while they are destroyed.
+    std::unique_ptr<TEventForwarder> URLPanelEvents;
+    // the URL panel's state
+    std::unique_ptr<TDownloadFileData> URLDownloadFileData;
+    QString PrevURLEditText = QStringLiteral("bugwithleavefokus");
+    bool needTryAnalyseURLAsPlayListFlag = false;
+    QString ProgressChar;
+    QString PrevClipboardText;
+    int NextAnalysisID = 0;
+    // A typed character waits for Enter or for the box to lose the focus; a paste is taken at once.
+    QString URLEditShownText;
+    bool URLEditKeystroke = false;
+    // 1 while URLImage shows a thumbnail, 0 while it shows the "add" picture.
+    int URLImageTag = 0;
+    int SubTitleComboBoxTag = 0;
+    int AutoSelectITag = 0;
+    QString AutoSelectFormatID;
+    QList<TQualityLine> QualityComboBoxFormatList;
 
     QString LNG_START_ALL_MENU;
     QString LNG_PAUSE_ALL_MENU;

@@ -3,10 +3,12 @@
 #include "shell/MainF.h"
 
 #include "i18n/Language.h"
+#include "shell/URLPanelPictures.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +27,9 @@ constexpr int ThumbnailHeight = 90;
 constexpr int GoButtonWidth = 86;
 constexpr int PlaylistButtonWidth = 80;
 constexpr int SubtitleBoxWidth = 116;
+constexpr int QualityRowSpacing = 16;
+// The quality box's text starts where the box's own text would, so that the note reads as its content.
+constexpr int InfoLabelIndent = 8;
 
 QLabel* NewLinkLabel(QWidget* parent)
 {
@@ -57,6 +62,7 @@ void TMainForm::CreateControls()
     CreateStatusBar();
     CreateActions();
     CreateMenus();
+    ConnectURLPanel();
 }
 
 QWidget* TMainForm::CreateURLPanel()
@@ -75,6 +81,10 @@ QWidget* TMainForm::CreateURLPanel()
     ClipboardIndImage = new QLabel(URLImage);
     ClipboardIndImage->setGeometry(0, 0, ThumbnailWidth, ThumbnailHeight);
     ClipboardIndImage->setCursor(Qt::PointingHandCursor);
+    // a click on the mark is a click on the picture below it
+    ClipboardIndImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ClipboardIndImage->setPixmap(ClipboardIndicatorPicture(
+        ClipboardIndImage->size(), ClipboardIndImage->devicePixelRatioF(), palette().color(QPalette::Highlight)));
     ClipboardIndImage->hide();
     grid->addWidget(URLImage, 0, 0, 3, 1, Qt::AlignTop);
 
@@ -85,6 +95,8 @@ QWidget* TMainForm::CreateURLPanel()
     bold.setBold(true);
     TitleLabel->setFont(bold);
     TitleLabel->setTextFormat(Qt::PlainText);
+    // a long title or a long row of dots is cut, and never widens the window
+    TitleLabel->setMinimumWidth(1);
     titleRow->addWidget(TitleLabel);
     TryAlternativeLabel = NewLinkLabel(panel);
     titleRow->addWidget(TryAlternativeLabel);
@@ -105,16 +117,29 @@ QWidget* TMainForm::CreateURLPanel()
     grid->addWidget(GoButton, 1, 2, 2, 1);
 
     auto* qualityRow = new QHBoxLayout;
-    qualityRow->setSpacing(4);
+    qualityRow->setSpacing(QualityRowSpacing);
+    // the note on a list without formats sits inside the empty quality box
+    auto* qualityCell = new QGridLayout;
     QualityComboBox = new QComboBox(panel);
     QualityComboBox->setObjectName(QStringLiteral("QualityComboBox"));
     QualityComboBox->setMaxVisibleItems(40);
     QualityComboBox->setEnabled(false);
     QualityComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    qualityRow->addWidget(QualityComboBox, 1);
+    // the lines are columns padded with blanks
+    QualityComboBox->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    qualityCell->addWidget(QualityComboBox, 0, 0);
     InfoLabel = new QLabel(panel);
+    InfoLabel->setTextFormat(Qt::PlainText);
+    InfoLabel->setIndent(InfoLabelIndent);
     InfoLabel->hide();
-    qualityRow->addWidget(InfoLabel);
+    qualityCell->addWidget(InfoLabel, 0, 0);
+    qualityRow->addLayout(qualityCell, 1);
+    SubTitleComboBox = new QComboBox(panel);
+    SubTitleComboBox->setObjectName(QStringLiteral("SubTitleComboBox"));
+    SubTitleComboBox->setMaxVisibleItems(20);
+    SubTitleComboBox->setEnabled(false);
+    SubTitleComboBox->setMinimumWidth(SubtitleBoxWidth);
+    qualityRow->addWidget(SubTitleComboBox);
     SkipButton = new QPushButton(QStringLiteral("Skip"), panel);
     GoOneButton = new QPushButton(QStringLiteral("GO"), panel);
     for (QPushButton* button : { SkipButton, GoOneButton }) {
@@ -123,12 +148,6 @@ QWidget* TMainForm::CreateURLPanel()
         button->hide();
         qualityRow->addWidget(button);
     }
-    SubTitleComboBox = new QComboBox(panel);
-    SubTitleComboBox->setObjectName(QStringLiteral("SubTitleComboBox"));
-    SubTitleComboBox->setMaxVisibleItems(20);
-    SubTitleComboBox->setEnabled(false);
-    SubTitleComboBox->setMinimumWidth(SubtitleBoxWidth);
-    qualityRow->addWidget(SubTitleComboBox);
     grid->addLayout(qualityRow, 2, 1);
 
     grid->setColumnStretch(1, 1);
@@ -189,7 +208,8 @@ QAction* TMainForm::NewAction(const QKeySequence& shortcut, const std::function<
 
 void TMainForm::CreateActions()
 {
-    AddFromClipboardAction = NewAction(QKeySequence(), nullptr);
+    AddFromClipboardAction = NewAction(QKeySequence(Qt::Key_Insert), [this] { AddFromClipboardActionExecute(); });
+    AddFromClipboardAction->setShortcuts({ QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_V) });
     AddFromClipboardAction->setEnabled(false);
     StartAction = NewAction(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { StartActionExecute(); });
     StopAction = NewAction(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { StopActionExecute(); });
@@ -256,6 +276,7 @@ void TMainForm::SetAccessibleTexts()
     auto form = [this](int id) { return Language->Get(lsMainForm, QString::number(id)); };
     URLEdit->setAccessibleName(form(10110));
     URLImage->setAccessibleName(form(10161));
+    ClipboardIndImage->setAccessibleName(form(10166));
     QualityComboBox->setAccessibleName(form(10162));
     SubTitleComboBox->setAccessibleName(form(10163));
     ListBox->setAccessibleName(form(10160));

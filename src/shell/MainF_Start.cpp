@@ -81,6 +81,8 @@ void TMainForm::FormCreate()
     ApplyLanguage(true);
     PlaceWindow();
     MainFormWindowSavedStatePlusPosAndSize = CurrentPlacementSum();
+    URLEditChange();
+    ResetURLPanel(QString());
 
     DownloadFileList = std::make_unique<TDownloadFileList>(AppDataDir, this);
     ListBoxModel->SetList(DownloadFileList.get());
@@ -88,6 +90,7 @@ void TMainForm::FormCreate()
     UpdateAllListBox();
 
     setWindowTitle(QStringLiteral("Clipwell ") + QLatin1String(APP_VERSION_STR));
+    UpdateSomeControls();
     AddFromClipboardAction->setEnabled(false);
     LauncherProgress = std::make_unique<TLauncherProgress>();
 
@@ -272,6 +275,8 @@ void TMainForm::FormDestroy()
 {
     if (Timer)
         Timer->stop();
+    // its tool must not write into the temporary files deleted below
+    URLDownloadFileData.reset();
     ListBoxModel->SetList(nullptr);
     DownloadFileList.reset();
     InstallProgramOptions(nullptr);

@@ -25,6 +25,7 @@ void TMainForm::TimerTimer()
     const int t = ++TimerTag;
     if (t == 1)
         UpdateItemActions();
+    CheckURLAnalysis();
 
     if (DownloadFileList) {
         if (t % 2 == 0) {
@@ -49,6 +50,8 @@ void TMainForm::TimerTimer()
         NeedUpdateGroupActions = false;
         UpdateGroupActions();
     }
+    // the clipboard watch and its mark over the panel's picture
+    AddFromClipboardActionUpdate();
     UpdateTaskbarProgress();
 }
 
