@@ -5,6 +5,9 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Searched for in the lower-cased address: the sites that pass without parsing.
@@ -55,6 +58,15 @@ const TPlaylistPathRule PlaylistPathRules[] = {
 
 const QLatin1String PlaylistPathPrefix("/playlist?list=");
 
+// YouTube addresses that name one video by its path rather than by "v=": shorts, live videos and
+// the embedded player.
+const char* const YouTubeVideoPaths[] = { "/shorts/", "/live/", "/embed/" };
+// The embedded player's address of a playlist ("/embed/videoseries?list=..."), not of a video.
+const QLatin1String EmbeddedPlaylistId("videoseries");
+
+// The tabs of a channel named by its handle ("/@name") that list its videos; "" is the channel itself.
+const char* const YouTubeHandleTabs[] = { "", "/videos", "/streams", "/shorts" };
+
 bool ContainsYouTubeDomain(const QString& lowerText)
 {
     return lowerText.contains(QLatin1String(YouTubeDomain))
@@ -82,6 +94,38 @@ QString SafeIdText(const QString& id)
             c = QLatin1Char('_');
     }
     return result;
+}
+
+// The video id of a YouTube path such as "/shorts/ID?feature=share"; empty for any other path.
+QString YouTubePathVideoId(const QString& uri)
+{
+    for (const char* path : YouTubeVideoPaths) {
+        const QLatin1String prefix(path);
+        if (!uri.startsWith(prefix))
+            continue;
+        const QString rest = uri.mid(prefix.size());
+        const auto end
+            = std::find_if(rest.begin(), rest.end(), [](QChar c) { return QStringView(u"/?&#").contains(c); });
+        const QString id = rest.left(end - rest.begin());
+        return id == EmbeddedPlaylistId ? QString() : id;
+    }
+    return QString();
+}
+
+// "/@name", "/@name/videos", "/@name/streams" or "/@name/shorts", with or without a query.
+bool IsYouTubeHandleChannel(const QString& uri)
+{
+    if (!uri.startsWith(QLatin1String("/@")))
+        return false;
+    QString path = uri.section(QLatin1Char('?'), 0, 0);
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const qsizetype tabStart = path.indexOf(QLatin1Char('/'), 1);
+    const QString handle = tabStart < 0 ? path.mid(2) : path.mid(2, tabStart - 2);
+    const QString tab = tabStart < 0 ? QString() : path.mid(tabStart);
+    return !handle.isEmpty()
+        && std::any_of(std::begin(YouTubeHandleTabs), std::end(YouTubeHandleTabs),
+            [&tab](const char* known) { return tab == QLatin1String(known); });
 }
 
 } // namespace
@@ -169,6 +213,8 @@ void GetVideoAndPlaylistURL(const QString& url, QString& VideoURL, QString& Play
             if (pos >= 1)
                 id.truncate(pos);
             r.Host = QLatin1String(YouTubeDomain);
+        } else {
+            id = YouTubePathVideoId(r.URI);
         }
         VideoURL
             = id.isEmpty() ? QString() : r.Protocol + QLatin1String("://") + r.Host + QLatin1String("/watch?v=") + id;
@@ -185,7 +231,8 @@ void GetVideoAndPlaylistURL(const QString& url, QString& VideoURL, QString& Play
                 isPlaylist = true;
             }
         }
-        if (isPlaylist || r.URI.contains(QLatin1String("/user/")) || r.URI.contains(QLatin1String("/channel/")))
+        if (isPlaylist || r.URI.contains(QLatin1String("/user/")) || r.URI.contains(QLatin1String("/channel/"))
+            || IsYouTubeHandleChannel(r.URI))
             PlaylistURL = r.GetURLFromStruct();
         return;
     }
@@ -214,8 +261,11 @@ void GetVideoAndPlaylistURL(const QString& url, QString& VideoURL, QString& Play
 void ApplyVideoIdRules(const QString& newURL, const TURL& urlStruct, int itemID, QString& VideoID,
     QString& ThumbnailURL, QString& ImgVideoID)
 {
-    if (VideoID.isEmpty() && IsYouTubeURL(newURL) && urlStruct.URI.contains(QLatin1String("v="))) {
-        VideoID = SafeIdText(urlStruct.GetParamValue(QStringLiteral("v")));
+    // A watch address names its video by "v="; shorts, live videos and the embedded player by their path.
+    const bool watch = urlStruct.URI.contains(QLatin1String("v="));
+    const QString youTubeId = watch ? urlStruct.GetParamValue(QStringLiteral("v")) : YouTubePathVideoId(urlStruct.URI);
+    if (VideoID.isEmpty() && IsYouTubeURL(newURL) && (watch || !youTubeId.isEmpty())) {
+        VideoID = SafeIdText(youTubeId);
         ThumbnailURL = QLatin1String("http://") + QLatin1String(YouTubeImageHost) + QLatin1String("/vi/") + VideoID
             + QLatin1String("/default.jpg");
         ImgVideoID = VideoID + QLatin1String(".jpg");

@@ -46,6 +46,26 @@ TEST(GetVideoAndPlaylistURL, YouTubeAddresses)
         { "https://www.youtube.com/playlist?list=WL", "", "https://youtube.com/playlist?list=WL" },
         { "https://www.youtube.com/user/SomeUser/videos", "", "https://www.youtube.com/user/SomeUser/videos" },
         { "https://www.youtube.com/channel/UCabcdef", "", "https://www.youtube.com/channel/UCabcdef" },
+        // shorts, live videos and the embedded player name their video by the path
+        { "https://www.youtube.com/shorts/dQw4w9WgXcQ", "https://www.youtube.com/watch?v=dQw4w9WgXcQ", "" },
+        { "https://youtube.com/shorts/dQw4w9WgXcQ?feature=share", "https://youtube.com/watch?v=dQw4w9WgXcQ", "" },
+        { "https://www.youtube.com/live/jfKfPfyJRdk?si=Ab12", "https://www.youtube.com/watch?v=jfKfPfyJRdk", "" },
+        { "https://m.youtube.com/live/jfKfPfyJRdk/", "https://m.youtube.com/watch?v=jfKfPfyJRdk", "" },
+        { "https://www.youtube.com/embed/dQw4w9WgXcQ?start=10", "https://www.youtube.com/watch?v=dQw4w9WgXcQ", "" },
+        { "https://www.youtube.com/embed/dQw4w9WgXcQ?list=PLxyz", "https://www.youtube.com/watch?v=dQw4w9WgXcQ",
+            "https://youtube.com/playlist?list=PLxyz" },
+        { "https://www.youtube.com/embed/videoseries?list=PLxyz", "", "https://youtube.com/playlist?list=PLxyz" },
+        { "https://www.youtube.com/shorts/", "", "" },
+        { "https://www.youtube.com/@SomeHandle/shorts/dQw4w9WgXcQ", "", "" }, // only at the start of the path
+        // a channel by its handle, and the tabs that list its videos
+        { "https://www.youtube.com/@SomeHandle", "", "https://www.youtube.com/@SomeHandle" },
+        { "https://www.youtube.com/@SomeHandle/", "", "https://www.youtube.com/@SomeHandle/" },
+        { "https://www.youtube.com/@SomeHandle/videos", "", "https://www.youtube.com/@SomeHandle/videos" },
+        { "https://m.youtube.com/@some.handle-1/streams?view=0", "",
+            "https://m.youtube.com/@some.handle-1/streams?view=0" },
+        { "https://www.youtube.com/@SomeHandle/shorts", "", "https://www.youtube.com/@SomeHandle/shorts" },
+        { "https://www.youtube.com/@SomeHandle/community", "", "" },
+        { "https://www.youtube.com/@/videos", "", "" },
         // the embedded player's "feature=player_detailpage" form stands for "v="
         { "https://www.youtube.com/watch?feature=player_detailpageAND=dQw4w9WgXcQ",
             "https://www.youtube.com/watch?v=dQw4w9WgXcQ", "" },
@@ -256,10 +276,18 @@ TEST_F(VideoIdRulesTest, SiteRules)
         { "https://dailymotion.com/video/x7tgad0/extra", "x7tgad0",
             "https://www.dailymotion.com/thumbnail/video/x7tgad0", "dai_x7tgad0.jpg" },
         { "https://www.pornhub.com/view_video.php?viewkey=ph5f3a1b2c", "ph5f3a1b2c", "", "ph5f3a1b2c.jpg" },
+        { "https://www.youtube.com/shorts/dQw4w9WgXcQ?feature=share", "dQw4w9WgXcQ",
+            "http://i.ytimg.com/vi/dQw4w9WgXcQ/default.jpg", "dQw4w9WgXcQ.jpg" },
+        { "https://www.youtube.com/live/jfKfPfyJRdk", "jfKfPfyJRdk", "http://i.ytimg.com/vi/jfKfPfyJRdk/default.jpg",
+            "jfKfPfyJRdk.jpg" },
+        { "https://www.youtube.com/embed/dQw4w9WgXcQ", "dQw4w9WgXcQ", "http://i.ytimg.com/vi/dQw4w9WgXcQ/default.jpg",
+            "dQw4w9WgXcQ.jpg" },
         // no rule, or an id too short to be one: a list item names it after its ID
         { "https://vimeo.com/123456789", "id25", "", "id25.jpg" },
         { "https://www.dailymotion.com/video/?x=1", "id25", "", "id25.jpg" },
         { "https://www.youtube.com/watch?v=abc", "id25", "http://i.ytimg.com/vi/abc/default.jpg", "id25.jpg" },
+        { "https://www.youtube.com/@SomeHandle/videos", "id25", "", "id25.jpg" },
+        { "https://www.youtube.com/embed/videoseries?list=PLxyz", "id25", "", "id25.jpg" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
