@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,16 @@ constexpr int MaxAddressesOpenedInBrowser = 20;
 constexpr int FewRowsLeft = 5;
 
 void OpenThroughDesktop(const QString& fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); }
+
+// The commands act on the current row, but assistive technology selects rows without moving it:
+// a current row outside the selection moves to the first selected row.
+void KeepCurrentRowInSelection(QItemSelectionModel& selection)
+{
+    if (!selection.hasSelection() || selection.isSelected(selection.currentIndex()))
+        return;
+    const QModelIndexList selected = selection.selectedIndexes();
+    selection.setCurrentIndex(*std::min_element(selected.begin(), selected.end()), QItemSelectionModel::NoUpdate);
+}
 
 }
 
@@ -180,6 +191,7 @@ QString TMainForm::GetSelectedURLs() const
 
 void TMainForm::UpdateItemActions()
 {
+    KeepCurrentRowInSelection(*ListBox->selectionModel());
     const TItemActionsEnabled enabled = ItemActionsFor(CurrentItem());
     StartAction->setEnabled(enabled.Start);
     StopAction->setEnabled(enabled.Stop);
@@ -205,7 +217,10 @@ void TMainForm::UpdateGroupActions()
 void TMainForm::ListBoxChange()
 {
     const TDownloadFileData* item = CurrentItem();
-    URLStatusBarLabel->setText(item ? item->URL : QString());
+    const QString address = item ? item->URL : QString();
+    URLStatusBarLabel->setText(address);
+    // screen readers know the label by its name and read what it shows from its description
+    URLStatusBarLabel->setAccessibleDescription(address);
     UpdateItemActions();
 }
 
