@@ -73,8 +73,11 @@ void TMainForm::UpdateStatusBar()
     const int running = int(DownloadFileList->DownloadingList().size());
     if (running > 0)
         CurrentDownloadSpeed = DownloadFileList->GetDownloadSpeed();
-    StatusBarLabel->setText(StatusBarText(Language->Get(lsMainForm, QStringLiteral("10121")),
-        Language->Get(lsMainForm, QStringLiteral("10122")), running, CurrentDownloadSpeed, DownloadFileList->Count()));
+    const QString text = StatusBarText(Language->Get(lsMainForm, QStringLiteral("10121")),
+        Language->Get(lsMainForm, QStringLiteral("10122")), running, CurrentDownloadSpeed, DownloadFileList->Count());
+    StatusBarLabel->setText(text);
+    // screen readers know the label by its name and read what it shows from its description
+    StatusBarLabel->setAccessibleDescription(text);
 }
 
 void TMainForm::UpdateTaskbarProgress()
