@@ -9,7 +9,7 @@ PACKAGES=(
     libcurl4-openssl-dev libsimdjson-dev
     yt-dlp ffmpeg python3
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth desktop-file-utils dbus-daemon
+    xvfb xauth desktop-file-utils dbus-daemon at-spi2-core python3-pyatspi
     tinyproxy dante-server microsocks openssl
     clang libclang-rt-14-dev
 )
