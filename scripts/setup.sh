@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs whatever the build, the program and the tests need and is not there yet.
-# Runs as root on Debian 12; a machine that has everything is left alone.
+# Runs as root on Debian 12; a machine that has everything is left alone. Packages named as
+# arguments are installed too (the screenshot and measure scripts ask for their X tools so).
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +13,7 @@ PACKAGES=(
     xvfb xauth desktop-file-utils dbus-daemon at-spi2-core python3-pyatspi
     tinyproxy dante-server microsocks openssl
     clang libclang-rt-14-dev
+    "$@"
 )
 
 missing=()
