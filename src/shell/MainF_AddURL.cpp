@@ -223,6 +223,7 @@ void TMainForm::ResetURLPanel(const QString& _imgVideoID)
     GoButton->setEnabled(false);
     GoOneButton->setEnabled(false);
     TitleLabel->setText(FormText(*Language, 10110));
+    TitleLabel->setToolTip(QString());
     ProgressChar.clear();
     for (QLabel* label : { TryAlternativeLabel, CheckProxySettingsLabel, InfoLabel }) {
         label->hide();
@@ -275,6 +276,8 @@ void TMainForm::URLFormatsReady(TDownloadFileData* _DownloadFileData)
     }
 
     TitleLabel->setText(_DownloadFileData->Title);
+    // a title longer than the panel is cut there; the tip shows it whole
+    TitleLabel->setToolTip(_DownloadFileData->Title);
     if (!IsYouTubeURL(_DownloadFileData->URL) && !_DownloadFileData->ThumbnailURL.isEmpty())
         _DownloadFileData->InitiateGetThumbnail(true, true, true);
 

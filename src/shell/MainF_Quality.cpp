@@ -11,8 +11,9 @@ void TMainForm::FillQualityBox(const TDownloadFileData& item)
 {
     QualityComboBox->clear();
     QualityComboBoxFormatList = QualityLines(item.FormatsList, item.URLStruct ? item.URLStruct->Host : item.URL);
+    // the lines double "&" for the captions that take one as a mnemonic; a box shows its text as it is
     for (const TQualityLine& line : QualityComboBoxFormatList)
-        QualityComboBox->addItem(line.Text);
+        QualityComboBox->addItem(QString(line.Text).replace(QLatin1String("&&"), QLatin1String("&")));
 
     const int index = ChooseDefaultQuality(QualityComboBoxFormatList, *Options);
     // with nothing chosen automatically, the first line is what GO records as the user's choice

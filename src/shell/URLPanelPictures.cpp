@@ -10,7 +10,7 @@ namespace {
 // The clipboard mark in logical pixels, and its distance from the picture's edges.
 constexpr qreal MarkWidth = 22;
 constexpr qreal MarkHeight = 26;
-constexpr qreal MarkMargin = 4;
+constexpr qreal MarkMargin = 8;
 
 }
 

@@ -60,7 +60,7 @@ case "$name" in
   noformats*) printf '{"title": "Title of %s", "thumbnail": "", "formats": [], "padding": "%0200d"}\n' "$name" 0 ;;
   *) printf '{"title": "Title of %s", "thumbnail": "", "formats": [
 {"format_id": "http-360p", "ext": "webm", "height": 360, "vcodec": "vp9", "acodec": "opus"},
-{"format_id": "http-720p", "ext": "mp4", "height": 720, "vcodec": "avc1", "acodec": "mp4a", "filesize": 1048576},
+{"format_id": "http-720p", "ext": "mp4", "height": 720, "vcodec": "avc1", "acodec": "mp4a", "filesize": 2097152},
 {"format_id": "http-480p", "ext": "mp4", "height": 480, "vcodec": "avc1", "acodec": "mp4a"}],
 "subtitles": {"en": [{"ext": "vtt", "url": "http://127.0.0.1:9/en.vtt"}]}}\n' "$name" ;;
 esac
@@ -216,7 +216,8 @@ TEST_F(URLPanelTest, ReadyPanelPreselectsTheDesiredLineAndOffersSubtitles)
     Window->UpdateSomeControls();
     PasteAndAwait(QStringLiteral("clip"));
     ASSERT_EQ(QualityLines().size(), 3);
-    EXPECT_TRUE(QualityLines()[0].startsWith("720p")) << QualityLines().join('\n').toStdString();
+    // as a user reads it, not as a caption with a mnemonic would need it
+    EXPECT_EQ(QualityLines()[0], "720p mp4 v&a 2.00 MB");
     EXPECT_TRUE(Window->QualityComboBox->currentText().startsWith("480p"));
     EXPECT_FALSE(Window->SubTitleComboBox->isHidden());
     ASSERT_EQ(Window->SubTitleComboBox->count(), 2);
