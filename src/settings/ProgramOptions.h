@@ -33,6 +33,9 @@ public:
     // argument by argument; empty when no usable proxy is set.
     QStringList GetProxySwitchesForYtdl() const;
 
+    // Every field alike, the store included.
+    bool operator==(const TMyProgramOptions&) const = default;
+
     TWorkRegistry* MyReg = nullptr;
     QString DownloadsDir;
     bool UseHostNameAsSubfolder = true;
