@@ -42,6 +42,9 @@ QLabel* NewLinkLabel(QWidget* parent)
     label->setForegroundRole(QPalette::Link);
     label->setCursor(Qt::PointingHandCursor);
     label->setFocusPolicy(Qt::TabFocus);
+    // a label draws no focus of its own: without a frame, Tab would land on the link unseen
+    label->setStyleSheet(QStringLiteral(
+        "QLabel { border: 1px solid transparent; } QLabel:focus { border: 1px dotted palette(highlight); }"));
     label->hide();
     return label;
 }

@@ -269,6 +269,31 @@ TEST_F(URLPanelTest, AMissingToolIsSaidPlainlyAtOnce)
     EXPECT_EQ(Window->TitleLabel->text(), Text(10116));
 }
 
+TEST_F(URLPanelTest, ACachedYouTubePictureShowsAtOnceAndLetsGoAddBeforeTheFormats)
+{
+    // the picture is in the working folder, so nothing is fetched
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(home.AppDataDir() + QStringLiteral("img/abcdefghijk.jpg")));
+    const QString address = QStringLiteral("https://www.youtube.com/watch?v=abcdefghijk");
+    Window->URLEdit->setText(address);
+    EXPECT_TRUE(Window->GoButton->isEnabled());
+    Window->TimerTimer();
+    // the 4:3 picture without its black bars, whole, in the 4:3 frame
+    EXPECT_EQ(Window->URLImage->pixmap().deviceIndependentSize().toSize(), QSize(120, 68));
+    EXPECT_FALSE(ShowsAddPicture("button_add.png"));
+
+    Window->GoButton->click();
+    ASSERT_EQ(Window->DownloadList()->Count(), 1);
+    const TDownloadFileData* item = Window->DownloadList()->Item(0);
+    EXPECT_EQ(item->URL, address);
+    // no line was chosen: the download goes by the quality options stored with the item
+    EXPECT_FALSE(item->StoredOptionsForGetFormat.isEmpty());
+    // and the panel's request, which nobody would read now, is over
+    EXPECT_EQ(item->YTDLConsoleHandle, 0);
+    EXPECT_TRUE(ShowsAddPicture("button_add.png"));
+}
+
 TEST_F(URLPanelTest, EachNewAddressTakesTheNextIDAndDropsThePreviousThumbnail)
 {
     QString previousPicture;
