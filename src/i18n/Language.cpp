@@ -1,5 +1,7 @@
 #include "i18n/Language.h"
 
+#include "util/ProgramDataFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -81,8 +83,7 @@ bool LoadLanguageSection(const QString& text, const QString& name, QStringList& 
 
 QStringList LanguageFolders()
 {
-    return { QCoreApplication::applicationDirPath() + QStringLiteral("/Languages/"),
-        QStringLiteral(CLIPWELL_LANGUAGES_INSTALL_DIR "/") };
+    return ProgramDataFolders(QCoreApplication::applicationDirPath() + '/', QStringLiteral("Languages"));
 }
 
 const QString LanguageExtension = QStringLiteral(".lng");

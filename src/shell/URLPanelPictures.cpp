@@ -1,6 +1,7 @@
 #include "shell/URLPanelPictures.h"
 
-#include <QFileInfo>
+#include "util/ProgramDataFolders.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QSize>
@@ -17,12 +18,7 @@ constexpr qreal MarkMargin = 8;
 QString AddPictureFileName(const QString& programDir, bool clipboardHoldsAddress)
 {
     const QString name = clipboardHoldsAddress ? QStringLiteral("button_adda.png") : QStringLiteral("button_add.png");
-    for (const QString& folder :
-        { programDir + QStringLiteral("img/"), QStringLiteral(CLIPWELL_PICTURES_INSTALL_DIR "/") }) {
-        if (QFileInfo(folder + name).isFile())
-            return folder + name;
-    }
-    return QString();
+    return FindProgramDataFile(programDir, QStringLiteral("img"), name);
 }
 
 QPixmap FitPicture(const QImage& picture, const QSize& size, qreal devicePixelRatio)
