@@ -15,10 +15,10 @@ struct TTextId {
 
 // Every text the program looks up.
 const TTextId ProgramTexts[] = {
-    { lsMainForm, 10110, 10115 },
-    { lsMainForm, 10117, 10123 },
+    { lsMainForm, 10110, 10123 },
     { lsMainForm, 10130, 10130 },
     { lsMainForm, 10150, 10150 },
+    { lsMainForm, 10160, 10166 },
     { lsMainMenu, 11150, 11152 },
     { lsMainMenu, 11154, 11154 },
     { lsMainMenu, 11160, 11163 },
