@@ -106,6 +106,7 @@ public:
     int SearchResultCount() const { return SearchResCount; }
     int SearchResultIndex() const { return SearchResSelectedIndex; }
 
+    QAction* OptionsAction = nullptr;
     QAction* AddFromClipboardAction = nullptr;
     QAction* StartAction = nullptr;
     QAction* StopAction = nullptr;
@@ -162,6 +163,7 @@ private:
     void FillLanguageMenu();
     void LanguageMenuItemClick(QAction* item);
     void PlaceWindow();
+    void OptionsActionExecute();
     int CurrentPlacementSum() const;
 
     // MainF_Controls

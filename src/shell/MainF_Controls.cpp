@@ -211,6 +211,7 @@ QAction* TMainForm::NewAction(const QKeySequence& shortcut, const std::function<
 
 void TMainForm::CreateActions()
 {
+    OptionsAction = NewAction(QKeySequence(), [this] { OptionsActionExecute(); });
     AddFromClipboardAction = NewAction(QKeySequence(Qt::Key_Insert), [this] { AddFromClipboardActionExecute(); });
     AddFromClipboardAction->setShortcuts({ QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_V) });
     AddFromClipboardAction->setEnabled(false);
@@ -234,6 +235,7 @@ void TMainForm::CreateActions()
 void TMainForm::CreateMenus()
 {
     ToolsMenu = menuBar()->addMenu(QString());
+    ToolsMenu->addAction(OptionsAction);
     LanguageMenu = ToolsMenu->addMenu(QString());
     LanguageGroup = new QActionGroup(this);
     connect(LanguageGroup, &QActionGroup::triggered, this, &TMainForm::LanguageMenuItemClick);

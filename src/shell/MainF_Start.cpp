@@ -11,6 +11,7 @@
 #include "shell/ListRowText.h"
 #include "shell/WindowPlacement.h"
 #include "util/WorkingFolders.h"
+#include "windows/OptionsF.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -157,6 +158,7 @@ void TMainForm::ApplyLanguage(bool onCreate)
 
     TitleLabel->setText(form(10110));
     ToolsMenu->setTitle(menu(11150));
+    OptionsAction->setText(menu(11151));
     LanguageMenu->setTitle(menu(11152));
     HelpMenu->setTitle(menu(11160));
     HomePageAction->setText(menu(11161));
@@ -238,6 +240,19 @@ void TMainForm::SetAutoRun(bool runOnStartUp)
         WriteAutostartEntry(QCoreApplication::applicationFilePath());
     else
         RemoveAutostartEntry();
+}
+
+// The window edits the options in memory; saving them and applying the autostart entry are done
+// here, once it has closed.
+void TMainForm::OptionsActionExecute()
+{
+    const bool launchOnStartup = Options->LaunchOnStartup;
+    TOptionsForm optionsForm(this, *Language, *Options, AppDataDir);
+    optionsForm.exec();
+    Options->SaveOptions();
+    if (Options->LaunchOnStartup != launchOnStartup)
+        SetAutoRun(Options->LaunchOnStartup);
+    UpdateSomeControls();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
