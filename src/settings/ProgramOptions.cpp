@@ -3,6 +3,8 @@
 #include "settings/RegWork.h"
 #include "util/OptionScrambling.h"
 
+#include <QUrl>
+
 namespace {
 
 // Fixed for good: changing either makes every stored user name or password unreadable.
@@ -94,13 +96,18 @@ QString SchemeWord(TProxyType type)
     return QStringLiteral("http(s)");
 }
 
-QString ProxyAddress(const QString& scheme, const TMyProgramOptions& options)
+enum TCredentials { crAsTheyAre, crPercentEncoded };
+
+QString ProxyAddress(const QString& scheme, const TMyProgramOptions& options, TCredentials credentials)
 {
+    const auto part = [credentials](const QString& text) {
+        return credentials == crAsTheyAre ? text : QString::fromLatin1(QUrl::toPercentEncoding(text));
+    };
     QString address = scheme + QLatin1String("://");
     if (!options.ProxyUser.isEmpty()) {
-        address += options.ProxyUser;
+        address += part(options.ProxyUser);
         if (!options.ProxyPass.isEmpty())
-            address += ':' + options.ProxyPass;
+            address += ':' + part(options.ProxyPass);
         address += '@';
     }
     return address + options.ProxyServer + ':' + QString::number(options.ProxyPort);
@@ -206,7 +213,7 @@ bool TMyProgramOptions::SaveOptions()
     return true;
 }
 
-QString TMyProgramOptions::GetProxyAsString() const { return ProxyAddress(SchemeWord(ProxyType), *this); }
+QString TMyProgramOptions::GetProxyAsString() const { return ProxyAddress(SchemeWord(ProxyType), *this, crAsTheyAre); }
 
 QString TMyProgramOptions::GetProxyAsXMLString() const
 {
@@ -224,7 +231,9 @@ QStringList TMyProgramOptions::GetProxySwitchesForYtdl() const
     // The tool knows no "http(s)" scheme: an HTTP proxy is "http" to it whether or not it tunnels.
     const bool socks = ProxyType == ptSOCKS4 || ProxyType == ptSOCKS5;
     const QString scheme = socks ? SchemeWord(ProxyType) : QStringLiteral("http");
-    return { QStringLiteral("--proxy"), ProxyAddress(scheme, *this) };
+    // The tool reads the address as a URL and decodes the user name and password, so a "@", ":",
+    // "/", "#", "%" or "+" in them must reach it encoded or it logs in with something else.
+    return { QStringLiteral("--proxy"), ProxyAddress(scheme, *this, crPercentEncoded) };
 }
 
 QString TMyProgramOptions::GetProxyForYtdl() const

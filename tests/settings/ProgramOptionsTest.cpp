@@ -302,6 +302,9 @@ TEST(ProgramOptionsProxy, SchemeAddressOfEveryKind)
         { ptConnect, "bob", "", "http(s)://bob@10.0.0.5:1080", "http://bob@10.0.0.5:1080" },
         { ptSOCKS4, "", "pw", "socks4://10.0.0.5:1080", "socks4://10.0.0.5:1080" },
         { TProxyType(9), "", "", "http(s)://10.0.0.5:1080", "http://10.0.0.5:1080" },
+        // the tool decodes the credentials of its address, so they reach it encoded
+        { ptSOCKS5, "b@b", "p:w/#%+ d", "socks5://b@b:p:w/#%+ d@10.0.0.5:1080",
+            "socks5://b%40b:p%3Aw%2F%23%25%2B%20d@10.0.0.5:1080" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);

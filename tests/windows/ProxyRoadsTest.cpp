@@ -95,7 +95,7 @@ TEST_F(ProxyRoadsTest, AProxySetInTheWindowsReachesTheToolAndTheHttpWorkers)
     TOptionsForm form(&Owner, Language, Options, AppDataDir);
     form.show();
     test::TModalResponder fill(form.ProxyForm, [&form] {
-        QGuiApplication::clipboard()->setText("socks5://bob:pa ss@127.0.0.1:1080");
+        QGuiApplication::clipboard()->setText("socks5://bob:pa ss+/#@127.0.0.1:1080");
         form.ProxyForm->ServerEdit->setFocus();
         form.ProxyForm->ServerEdit->paste();
         Press(form.ProxyForm, QDialogButtonBox::Ok);
@@ -104,12 +104,13 @@ TEST_F(ProxyRoadsTest, AProxySetInTheWindowsReachesTheToolAndTheHttpWorkers)
     ASSERT_TRUE(fill.Opened());
     Press(&form, QDialogButtonBox::Ok);
 
-    const QStringList proxySwitch { "--proxy", "socks5://bob:pa ss@127.0.0.1:1080" };
+    const QStringList proxySwitch { "--proxy", "socks5://bob:pa%20ss%2B%2F%23@127.0.0.1:1080" };
     EXPECT_EQ(DownloadArguments().mid(0, 2), proxySwitch);
     EXPECT_EQ(InformationRequestArguments().mid(0, 2), proxySwitch);
     // thumbnails and updates are fetched with this string
     EXPECT_EQ(ProgramOptions().GetProxyAsXMLString(),
-        "<proxy><type>3</type><server>127.0.0.1</server><port>1080</port><user>bob</user><pass>pa ss</pass></proxy>");
+        "<proxy><type>3</type><server>127.0.0.1</server><port>1080</port><user>bob</user><pass>pa "
+        "ss+/#</pass></proxy>");
 
     // turned off in the window, the proxy is gone from every road
     form.show();
