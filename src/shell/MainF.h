@@ -183,6 +183,8 @@ private:
     void ConnectURLPanel();
     bool URLPanelEvent(QObject* watched, QEvent* event);
     bool URLEditKeyPress(QKeyEvent* key);
+    // A click, Enter or Space on one of the panel's links; false for anything else.
+    bool LinkLabelClick(QObject* link);
     void URLEditTextEdited(const QString& text);
     void URLEditTextChanged(const QString& text);
     void CheckURLAnalysis();

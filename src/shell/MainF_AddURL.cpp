@@ -72,7 +72,8 @@ void TMainForm::ConnectURLPanel()
         target->setAcceptDrops(true);
         target->installEventFilter(events);
     }
-    TryAlternativeLabel->installEventFilter(events);
+    for (QLabel* link : { TryAlternativeLabel, CheckProxySettingsLabel })
+        link->installEventFilter(events);
 
     // tied to the forwarder, the connections end before the controls' last signals
     connect(URLEdit, &QLineEdit::textEdited, events, [this](const QString& text) { URLEditTextEdited(text); });
@@ -112,21 +113,13 @@ bool TMainForm::URLPanelEvent(QObject* watched, QEvent* event)
             AddFromClipboardActionExecute();
             return true;
         }
-        if (watched == TryAlternativeLabel) {
-            TryAlternativeLabelClick();
-            return true;
-        }
-        return false;
+        return LinkLabelClick(watched);
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == URLEdit)
             return URLEditKeyPress(key);
-        if (watched == TryAlternativeLabel && IsActivationKey(*key)) {
-            TryAlternativeLabelClick();
-            return true;
-        }
-        return false;
+        return IsActivationKey(*key) && LinkLabelClick(watched);
     }
     default:
         return false;
@@ -308,6 +301,17 @@ void TMainForm::ShowAnalysisHints(const QString& flags)
         CheckProxySettingsLabel->show();
         CheckProxySettingsLabel->setEnabled(true);
     }
+}
+
+bool TMainForm::LinkLabelClick(QObject* link)
+{
+    if (link == TryAlternativeLabel)
+        TryAlternativeLabelClick();
+    else if (link == CheckProxySettingsLabel)
+        OptionsAction->trigger();
+    else
+        return false;
+    return true;
 }
 
 void TMainForm::TryAlternativeLabelClick()

@@ -246,6 +246,26 @@ TEST_F(URLPanelTest, WhileTheToolWorksTheTitleGrowsADotEachTick)
     EXPECT_EQ(Window->TitleLabel->text(), "Title of slow");
 }
 
+TEST_F(URLPanelTest, TheProxyLinkOpensTheOptionsFromTheKeyboard)
+{
+    Options().UseProxy = true;
+    PasteAndAwait(QStringLiteral("refuse"));
+    ASSERT_FALSE(Window->CheckProxySettingsLabel->isHidden());
+    EXPECT_EQ(Window->CheckProxySettingsLabel->text(), Text(10123));
+    bool opened = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            opened = true;
+            poll.stop();
+            dialog->close();
+        }
+    });
+    poll.start(5);
+    QTest::keyClick(Window->CheckProxySettingsLabel, Qt::Key_Return);
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(URLPanelTest, AnAddressTheToolRefusesFailsAtTheFirstPollAfterTheToolHasEnded)
 {
     Window->URLEdit->setText(Address(QStringLiteral("refuse")));
