@@ -133,12 +133,16 @@ TEST_F(MainFormTest, ChoosingALanguageRenamesTheWindowAndTheRowsAtOnce)
     WriteList({ { "first", dsPause }, { "second", dsDownloaded, true } });
     const auto window = Open();
     const QList<QAction*> languages = window->LanguageMenu->actions();
-    ASSERT_EQ(languages.size(), 2);
-    EXPECT_EQ(languages[0]->text(), "English");
-    EXPECT_TRUE(languages[0]->isChecked());
+    QStringList names;
+    for (const QAction* language : languages)
+        names << language->text();
+    EXPECT_EQ(names, LanguageNames());
+    ASSERT_TRUE(names.contains("English"));
+    EXPECT_TRUE(languages[names.indexOf("English")]->isChecked());
     EXPECT_TRUE(RowStatus(*window, 0).startsWith("Paused"));
 
-    languages[1]->trigger();
+    ASSERT_TRUE(names.contains("Pseudo"));
+    languages[names.indexOf("Pseudo")]->trigger();
     EXPECT_EQ(ProgramOptions().Language, "Pseudo");
     EXPECT_TRUE(RowStatus(*window, 0).startsWith("[Paused]")) << RowStatus(*window, 0).toStdString();
     EXPECT_TRUE(RowStatus(*window, 1).startsWith("[Downloaded]")) << RowStatus(*window, 1).toStdString();
@@ -231,10 +235,10 @@ TEST_F(MainFormTest, ListCommandsFollowTheCurrentRowAndGroupCommandsCountTheList
 
 TEST_F(MainFormTest, DeleteWithFileMovesTheFileToTheTrashAndRemembersAnAlmostEmptyList)
 {
-    WriteList({ { "keep", dsPause }, { "finished", dsDownloaded, true } });
+    WriteList({ { "finished", dsDownloaded, true }, { "keep", dsPause } });
     const auto window = Open();
     const QString file = DownloadsFolder() + QStringLiteral("finished.mp4");
-    Select(*window, 1);
+    Select(*window, 0);
     window->UpdateItemActions();
     ASSERT_TRUE(window->DeleteWithFileAction->isEnabled());
     window->DeleteWithFileAction->trigger();
@@ -243,8 +247,9 @@ TEST_F(MainFormTest, DeleteWithFileMovesTheFileToTheTrashAndRemembersAnAlmostEmp
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(QFileInfo::exists(home.DataHome() + QStringLiteral("/Trash/files/finished.mp4")));
     EXPECT_EQ(Setting(QStringLiteral("del_all_by_user")), "1");
-    // the row before the deleted one takes the selection
+    // the row that took the deleted one's place is the current one
     EXPECT_EQ(window->CurrentRow(), 0);
+    EXPECT_EQ(window->DownloadList()->Item(0)->Title, "keep");
 }
 
 TEST_F(MainFormTest, SearchCountsMatchesAndF3MovesToTheNextOneAndWraps)
