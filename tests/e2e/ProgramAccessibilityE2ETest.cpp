@@ -23,6 +23,7 @@ namespace media = test::media;
 
 constexpr int DriverTimeoutMs = 300000;
 constexpr int ProbeTimeoutMs = 30000;
+constexpr int XServerTimeoutMs = 30000;
 constexpr int ToolsGoneTimeoutMs = 5000;
 // Slow enough that a download started and stopped twice is still far from its end.
 constexpr int Rate = 4096;
@@ -54,7 +55,7 @@ QString PythonWithPyatspi()
 QString MissingAccessibilityTools(const QString& python)
 {
     QStringList missing;
-    for (const char* tool : { "xvfb-run", "dbus-run-session" }) {
+    for (const char* tool : { "Xvfb", "dbus-run-session" }) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             missing << tool;
     }
@@ -96,8 +97,9 @@ protected:
     {
         if (HasFailure())
             std::cout << "The driver and the program said:\n" << DriverOutput().toStdString() << std::endl;
-        // the sandbox then ends whatever of the run is left: the X server, the buses, the program
+        // the sandbox then ends whatever of the run is left: the buses, the program, its tools
         Driver.Stop();
+        XServer.Stop();
         Sandbox.reset();
     }
 
@@ -137,6 +139,7 @@ protected:
     test::TMediaFixture* Media = nullptr;
     std::unique_ptr<test::TProgramSandbox> Sandbox;
     TLanguage Language;
+    test::TChildProcess XServer;
     test::TChildProcess Driver;
 };
 
@@ -147,11 +150,22 @@ TEST_F(ProgramAccessibilityE2E, AScreenReaderUserStartsAndStopsADownloadFromItsR
     ASSERT_TRUE(
         Sandbox->WriteList({ { Url("access-one.mp4"), "Clip one", dsPause }, { driven, "Clip two", dsPause } }));
 
-    ASSERT_TRUE(Driver.Start(QStringLiteral("xvfb-run"),
-        { "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", "dbus-run-session", "--", Python, DriverScript,
-            "--program", CLIPWELL_PROGRAM_FILE, "--texts", QString::fromUtf8(DriverTexts("Clip two", driven, 2)) },
+    // The server picks a free display itself and names it: other tests may start X servers at the
+    // same time, and choosing a number before starting one races with them. Without -noreset it
+    // starts over when its last client leaves, as the accessibility bus's launcher does early on,
+    // and a program that connects meanwhile is turned away.
+    ASSERT_TRUE(XServer.Start(
+        QStringLiteral("Xvfb"), { "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset" }));
+    const QByteArray display = XServer.ReadLine(XServerTimeoutMs);
+    ASSERT_FALSE(display.isEmpty()) << "the X server named no display";
+    // before the session bus starts, so that the accessibility bus it starts knows the display too
+    Sandbox->SetVariable("DISPLAY", ":" + display);
+    ASSERT_TRUE(Driver.Start(QStringLiteral("dbus-run-session"),
+        { "--", Python, DriverScript, "--program", CLIPWELL_PROGRAM_FILE, "--texts",
+            QString::fromUtf8(DriverTexts("Clip two", driven, 2)) },
         DriverLog()));
-    ASSERT_EQ(Driver.WaitForExit(DriverTimeoutMs), 0);
+    ASSERT_EQ(Driver.WaitForExit(DriverTimeoutMs), 0) << "on display :" << display.toStdString();
+    XServer.Stop();
 
     // the driver's last step stopped the download, and the close saved it so
     EXPECT_EQ(Sandbox->SavedState(driven), dsPause);
@@ -160,7 +174,7 @@ TEST_F(ProgramAccessibilityE2E, AScreenReaderUserStartsAndStopsADownloadFromItsR
     ASSERT_EQ(parts.size(), 1) << "a stopped download keeps what it has";
     EXPECT_GT(parts.first().size(), 0);
     EXPECT_TRUE(test::WaitUntil([this] { return Sandbox->LiveProcesses().isEmpty(); }, ToolsGoneTimeoutMs))
-        << "the program, its tools, the X server or the buses outlived the run";
+        << "the program, its tools or the buses outlived the run";
 }
 
 }

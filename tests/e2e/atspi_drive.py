@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Drives the real program from outside, as a screen reader user's assistive technology would.
 
-Runs inside its own X server and D-Bus session (xvfb-run ... dbus-run-session -- this script):
+Runs with DISPLAY naming an X server of its own, inside a D-Bus session of its own
+(dbus-run-session -- this script):
 starts the program with its accessibility on, finds the window, the download list, a row and the
 status bar by their accessible names, starts and stops the row's download with the keyboard (the
 list focused, the row current, Space presses the row's start/stop button) and through the File
@@ -55,7 +56,7 @@ class Driver:
             if self.program.poll() is not None:
                 raise DriveError(f"the program ended (code {self.program.returncode}) while waiting for {what}")
             if time.monotonic() > deadline:
-                raise DriveError(f"no {what} within {seconds} s")
+                raise DriveError(f"waited {seconds} s in vain for {what}")
             time.sleep(POLL_SECONDS)
 
     def step(self, text):
@@ -127,7 +128,9 @@ class Driver:
         self.frame = self.wait_for(
             "its window", lambda: pyatspi.findDescendant(application, lambda o: o.getRole() == pyatspi.ROLE_FRAME)
         )
-        self.list = self.wait_for("the download list", lambda: self.find(self.frame, pyatspi.ROLE_LIST, self.texts["list"]))
+        self.list = self.wait_for(
+            "the download list", lambda: self.find(self.frame, pyatspi.ROLE_LIST, self.texts["list"])
+        )
         self.status_label = self.find(self.frame, pyatspi.ROLE_LABEL, self.texts["status_label"])
         self.address_label = self.find(self.frame, pyatspi.ROLE_LABEL, self.texts["address_label"])
         if self.status_label is None or self.address_label is None:
