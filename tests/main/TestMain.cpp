@@ -13,6 +13,10 @@ int main(int argc, char** argv)
     // widget application, the others get by with less.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A first run takes the desktop's language; the tests, and the programs they start, read the
+    // English texts whatever language the machine speaks.
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
     TTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
