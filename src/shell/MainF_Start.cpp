@@ -1,5 +1,6 @@
 #include "shell/MainF.h"
 
+#include "i18n/DesktopLanguage.h"
 #include "i18n/Language.h"
 #include "model/DownloadFileList.h"
 #include "net/HTTPThread.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -107,7 +109,10 @@ void TMainForm::FirstRunWork()
     const int runs = MyReg->ReadStringPar(QStringLiteral("raic")).toInt(&ok);
     const int startCount = ok ? runs : 0;
     if (startCount == 0) {
-        const QString installLanguage = MyReg->ReadStringPar(QStringLiteral("InstallLanguage"));
+        QString installLanguage = MyReg->ReadStringPar(QStringLiteral("InstallLanguage"));
+        // where no installer asked, the desktop's language stands in for the installer's choice
+        if (installLanguage.isEmpty())
+            installLanguage = LanguageForUiLanguages(QLocale::system().uiLanguages(), LanguageNames());
         if (!installLanguage.isEmpty() && installLanguage != Options->Language
             && QFileInfo::exists(LanguageFileName(installLanguage))) {
             Options->Language = installLanguage;
