@@ -154,13 +154,18 @@ TProxyServer::TProxyServer(const TOptions& options)
         return;
     }
     Running = WaitForListening(Port) && Process.IsRunning();
-    if (!Running) {
-        QFile output(Dir.path() + "/output.txt");
-        output.open(QIODevice::ReadOnly);
-        ErrorText = program + " did not listen on port " + QString::number(Port) + ": " + output.readAll();
-    }
+    if (!Running)
+        ErrorText = program + " did not listen on port " + QString::number(Port) + ": " + Output();
 }
 
 TProxyServer::~TProxyServer() = default;
+
+QString TProxyServer::Output() const
+{
+    QFile output(Dir.path() + "/output.txt");
+    if (!output.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(output.readAll());
+}
 
 }

@@ -42,6 +42,8 @@ public:
     bool IsRunning() const { return Running; }
     QString Error() const { return ErrorText; }
     int GetPort() const { return Port; }
+    // What the server has written so far (microsocks notes each connection it makes).
+    QString Output() const;
 
 private:
     QStringList WriteConfiguration(const TOptions& options);
