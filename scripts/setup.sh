@@ -11,6 +11,7 @@ PACKAGES=(
     yt-dlp ffmpeg python3
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth desktop-file-utils dbus-daemon at-spi2-core python3-pyatspi
+    appstream dpkg-dev file strace
     tinyproxy dante-server microsocks openssl
     clang libclang-rt-14-dev
     "$@"
