@@ -50,7 +50,6 @@ TProgramSandbox::~TProgramSandbox()
 {
     // the program's own close stops its tools; what is left after that is ended outright
     Program.Stop();
-    InstallProgramOptions(nullptr);
     WaitUntil([this] { return LiveProcesses().isEmpty(); }, LeftoverTimeoutMs);
     KillLeftovers();
 }
@@ -86,15 +85,16 @@ bool TProgramSandbox::WriteList(const std::vector<TListEntry>& entries)
     // adding an item takes a snapshot of the options
     InstallProgramOptions(Options.get());
     TDownloadFileList list(Home.AppDataDir());
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    bool added = true;
+    for (auto entry = entries.rbegin(); added && entry != entries.rend(); ++entry) {
         TDownloadFileData* item = nullptr;
-        if (list.AddDownloadFile(
-                entry->URL, item, 0, 0, QStringLiteral("mp4"), QString(), false, entry->Title, QString())
-            != 0)
-            return false;
-        item->State = entry->State;
+        added = list.AddDownloadFile(
+                    entry->URL, item, 0, 0, QStringLiteral("mp4"), QString(), false, entry->Title, QString())
+            == 0;
+        if (added)
+            item->State = entry->State;
     }
-    const bool saved = list.SaveToXMLFile(ListFileName());
+    const bool saved = added && list.SaveToXMLFile(ListFileName());
     InstallProgramOptions(nullptr);
     return saved;
 }
