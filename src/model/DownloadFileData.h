@@ -78,6 +78,9 @@ public:
     int SpeedBytesSec = 0;
     int PlayedCnt = 0;
     int HaveError = 0;
+    // The information request answered with one document per video: the address is a playlist
+    // that the site rules did not recognise.
+    bool AnswerListsVideos = false;
     bool CanGetThumbnailImgAsync = false;
     bool CanDrawURLImageOnMainForm = true;
 

@@ -2,6 +2,7 @@
 
 #include "model/IDownloadListView.h"
 #include "shell/EventForwarder.h"
+#include "shell/PlaylistRecords.h"
 #include "shell/QualityChoice.h"
 
 #include <QMainWindow>
@@ -35,14 +36,17 @@ class TDownloadListModel;
 class TLanguage;
 class TLauncherProgress;
 class TMyProgramOptions;
+class TPlaylistForm;
+class TYTDLThread;
 class TWorkRegistry;
 
 // The main window: the URL panel at the top, the download list below, the status bar, the menus
 // and the 500 ms heartbeat that drives the list. One class in several files by concern:
 // MainF_Controls (widgets, actions, menus), MainF_Start (start-up and shutdown, placement,
 // language), MainF_Timer (heartbeat and status bar), MainF_ListView (the list and its commands),
-// MainF_AddURL (the URL panel: analysing an address, GO, the clipboard, drag and drop) and
-// MainF_Quality (the quality and subtitle boxes).
+// MainF_AddURL (the URL panel: analysing an address, GO, the clipboard, drag and drop),
+// MainF_Quality (the quality and subtitle boxes) and MainF_PlayList (listing a playlist and
+// offering its entries one at a time).
 class TMainForm : public QMainWindow, public IDownloadListView {
     Q_OBJECT
 public:
@@ -79,8 +83,10 @@ public:
 
     // the URL panel
     void URLEditChange();
-    // GO and GO one alike: they differ only while a playlist is offered entry by entry.
+    // GO adds the shown entry and, while a playlist is offered entry by entry, all the others;
+    // GO one adds the shown entry only.
     void GoButtonClick();
+    void GoOneButtonClick();
     void TryAlternativeLabelClick();
     void AddFromClipboardActionExecute();
     void AddFromClipboardActionUpdate();
@@ -88,6 +94,16 @@ public:
     TDownloadFileData* AnalysisItem() const { return URLDownloadFileData.get(); }
     // What the tick appends to the title while an answer is awaited; empty when none is.
     QString AnalysisProgressText() const { return ProgressChar; }
+
+    // playlists: listing, the selection window, and the entries offered one at a time
+    void StartPlaylistListing(const QString& P);
+    bool PutFirstURLFromPlayListForChoose();
+    void SkipButtonClick();
+    // The ticked entries still to offer; the first is the one in the box.
+    const TPlaylistRecords& PlaylistRecords() const { return PLStringList; }
+    bool PlaylistListingRuns() const { return YTDLPlayListThread != nullptr; }
+    // Made at the first listing and kept for the next ones.
+    TPlaylistForm* PlaylistSelectionForm();
 
     // the quality and subtitle boxes
     void UpdateSomeControls();
@@ -195,6 +211,13 @@ private:
     void SetThumbnailImageFromDFD();
     void ShowAddPicture();
     void DropAddress(QDropEvent* event);
+    void AddFromURLPanel(bool addWholePlaylist);
+
+    // MainF_PlayList
+    void PlaylistListingDone();
+    void ShowPlaylistCount(int textID, int count);
+    void AddPlaylistRecords(const TChosenQuality& chosen, QString& ids);
+    void CountDownSkip();
 
     // MainF_Quality
     void FillQualityBox(const TDownloadFileData& item);
@@ -254,6 +277,19 @@ private:
     int AutoSelectITag = 0;
     QString AutoSelectFormatID;
     QList<TQualityLine> QualityComboBoxFormatList;
+    // URLEditSetByPlaylistTag while playlist mode puts the next entry into the box, so that its
+    // analysis keeps the mode.
+    static constexpr int URLEditSetByPlaylistTag = 777;
+    int URLEditTag = 0;
+
+    // the playlist's state
+    TPlaylistRecords PLStringList;
+    bool haveImgsFlag = false;
+    // Runs the listing; it frees itself once it has reported, and the report forgets it.
+    TYTDLThread* YTDLPlayListThread = nullptr;
+    TPlaylistForm* PlaylistForm = nullptr;
+    // Seconds left before an entry whose analysis failed is skipped; 0 for none.
+    int SkipButtonTag = 0;
 
     QString LNG_START_ALL_MENU;
     QString LNG_PAUSE_ALL_MENU;

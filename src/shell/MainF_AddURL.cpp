@@ -34,6 +34,7 @@ namespace {
 constexpr int AnalysisIDCount = 10;
 const QString ProgressDots = QStringLiteral(". ");
 const QString NoFormatsText = QStringLiteral("No formats for download");
+constexpr int AutoSkipSeconds = 6;
 
 QString FormText(const TLanguage& language, int id) { return language.Get(lsMainForm, QString::number(id)); }
 
@@ -79,8 +80,9 @@ void TMainForm::ConnectURLPanel()
     connect(URLEdit, &QLineEdit::textEdited, events, [this](const QString& text) { URLEditTextEdited(text); });
     connect(URLEdit, &QLineEdit::textChanged, events, [this](const QString& text) { URLEditTextChanged(text); });
     connect(URLEdit, &QLineEdit::editingFinished, events, [this] { URLEditChange(); });
-    for (QPushButton* button : { GoButton, GoOneButton })
-        connect(button, &QPushButton::clicked, events, [this] { GoButtonClick(); });
+    connect(GoButton, &QPushButton::clicked, events, [this] { GoButtonClick(); });
+    connect(GoOneButton, &QPushButton::clicked, events, [this] { GoOneButtonClick(); });
+    connect(SkipButton, &QPushButton::clicked, events, [this] { SkipButtonClick(); });
 
     // the links follow the box they comment on; hidden and disabled controls are passed over
     const QList<QWidget*> tabOrder { URLEdit, TryAlternativeLabel, CheckProxySettingsLabel, QualityComboBox,
@@ -160,6 +162,7 @@ void TMainForm::URLEditChange()
         return;
     PrevURLEditText = text;
     NextAnalysisID = 0;
+    const bool setByPlaylistMode = std::exchange(URLEditTag, 0) == URLEditSetByPlaylistTag;
 
     const bool supported = IsSupportedURL(text);
     GoButton->setEnabled(supported);
@@ -180,20 +183,29 @@ void TMainForm::URLEditChange()
         DiscardAnalysis();
     else if (!URLDownloadFileData)
         GoButton->setEnabled(false);
+    // an address the user typed or pasted over the offered entry ends playlist mode
+    if (!setByPlaylistMode && !PLStringList.isEmpty()) {
+        PLStringList.clear();
+        PutFirstURLFromPlayListForChoose();
+    }
     // the same address keeps its analysis and whatever it has found
     if (URLDownloadFileData)
         return;
 
-    if (video.isEmpty()) {
-        // a playlist alone gives nothing to analyse or add until playlists are listed
-        TitleLabel->setText(FormText(*Language, 10118));
-        return;
+    QString suffix;
+    if (!playlist.isEmpty()) {
+        TitleLabel->setText(FormText(*Language, 10111));
+        ProgressChar = ProgressDots;
+        suffix = u' ' + FormText(*Language, 10113) + u' ';
+        StartPlaylistListing(playlist);
     }
+    if (video.isEmpty())
+        return;
 
     URLDownloadFileData = std::make_unique<TDownloadFileData>(NextAnalysisID, -1, nullptr, AppDataDir);
     URLDownloadFileData->SetURL(video);
     // the request may answer at once (no tool), so the panel says it is waiting first
-    TitleLabel->setText(FormText(*Language, 10112));
+    TitleLabel->setText(FormText(*Language, 10112) + suffix);
     ProgressChar = ProgressDots;
     URLDownloadFileData->InitiateGetFormats([this](TDownloadFileData* item) { URLFormatsReady(item); });
     // a YouTube video whose picture is at hand may be added before its formats are known
@@ -238,13 +250,14 @@ void TMainForm::ResetURLPanel(const QString& _imgVideoID)
 
 void TMainForm::CheckURLAnalysis()
 {
-    if (!URLDownloadFileData)
-        return;
-    if (URLDownloadFileData->CanDrawURLImageOnMainForm) {
-        URLDownloadFileData->CanDrawURLImageOnMainForm = false;
-        SetThumbnailImageFromDFD();
+    if (URLDownloadFileData) {
+        if (URLDownloadFileData->CanDrawURLImageOnMainForm) {
+            URLDownloadFileData->CanDrawURLImageOnMainForm = false;
+            SetThumbnailImageFromDFD();
+        }
+        URLDownloadFileData->CheckShellExecuteByTimer();
     }
-    URLDownloadFileData->CheckShellExecuteByTimer();
+    // the dots grow while a playlist alone is listed too
     if (!ProgressChar.isEmpty())
         TitleLabel->setText(TitleLabel->text() + ProgressChar);
 }
@@ -262,9 +275,23 @@ void TMainForm::URLFormatsReady(TDownloadFileData* _DownloadFileData)
         TitleLabel->setText(FormText(*Language, 10116));
         return;
     }
+    const bool offeringEntries = !SkipButton->isHidden();
+    // in playlist mode an entry that cannot be added is skipped after a visible countdown
+    const auto skipOrHint = [this, offeringEntries](const QString& hintFlags) {
+        if (!offeringEntries)
+            ShowAnalysisHints(hintFlags);
+        else if (SkipButton->isEnabled())
+            SkipButtonTag = AutoSkipSeconds;
+    };
     if (_DownloadFileData->HaveError > 0) {
         TitleLabel->setText(FormText(*Language, 10115));
-        ShowAnalysisHints(QStringLiteral("11"));
+        skipOrHint(QStringLiteral("11"));
+        return;
+    }
+    // a page or feed of many videos that the site rules do not know as a playlist is listed as one;
+    // the analysis item goes, so nothing of it may be touched after this
+    if (_DownloadFileData->AnswerListsVideos && PLStringList.isEmpty()) {
+        TryAlternativeLabelClick();
         return;
     }
 
@@ -279,7 +306,7 @@ void TMainForm::URLFormatsReady(TDownloadFileData* _DownloadFileData)
         InfoLabel->setText(NoFormatsText);
         InfoLabel->show();
         InfoLabel->setEnabled(true);
-        ShowAnalysisHints(QStringLiteral("10"));
+        skipOrHint(QStringLiteral("10"));
         return;
     }
     GoButton->setEnabled(true);
@@ -320,7 +347,11 @@ void TMainForm::TryAlternativeLabelClick()
     URLEditChange();
 }
 
-void TMainForm::GoButtonClick()
+void TMainForm::GoButtonClick() { AddFromURLPanel(true); }
+
+void TMainForm::GoOneButtonClick() { AddFromURLPanel(false); }
+
+void TMainForm::AddFromURLPanel(bool addWholePlaylist)
 {
     if (!DownloadFileList)
         return;
@@ -329,6 +360,7 @@ void TMainForm::GoButtonClick()
     GetVideoAndPlaylistURL(URLEdit->text().trimmed(), video, playlist);
 
     int position = -1;
+    TChosenQuality chosen;
     if (!URLDownloadFileData) {
         if (video.isEmpty())
             return;
@@ -336,30 +368,39 @@ void TMainForm::GoButtonClick()
         position
             = DownloadFileList->AddDownloadFile(video, added, 0, 0, QString(), QString(), false, QString(), QString());
     } else if (URLDownloadFileData->URL == video && URLDownloadFileData->HaveError == 0) {
-        const TChosenQuality chosen = ReadChosenQuality();
+        chosen = ReadChosenQuality();
         URLDownloadFileData->InitiateGetThumbnail(true, true, false);
         position = DownloadFileList->AddDownloadFile(URLDownloadFileData, chosen.itagV, chosen.itagA, chosen.FormatID,
             chosen.FormatIDA, chosen.isExactAudio, chosen.SubTitle);
     }
-    // a failed analysis, another address, or an address that is downloading right now
-    if (position < 0)
-        return;
 
-    TDownloadFileData* added = DownloadFileList->Item(position);
-    if (!URLDownloadFileData) {
-        // the list polls no request of the panel's, so an answer still awaited would reach nobody
-        added->KillGetFormatsRun();
-        added->OnGetFormatsSuccess = nullptr;
+    // a failed analysis, another address, or an address that is downloading right now adds nothing
+    QString ids;
+    if (position >= 0) {
+        TDownloadFileData* added = DownloadFileList->Item(position);
+        if (!URLDownloadFileData) {
+            // the list polls no request of the panel's, so an answer still awaited would reach nobody
+            added->KillGetFormatsRun();
+            added->OnGetFormatsSuccess = nullptr;
+        }
+        ids = QString::number(added->ID) + u' ';
+        if (!PLStringList.isEmpty()) {
+            PLStringList.removeFirst();
+            // every entry added is queued, even when the last one was refused as downloading now
+            if (addWholePlaylist)
+                AddPlaylistRecords(chosen, ids);
+        }
+        DownloadFileList->StartDownloads(ids);
+        // the list has taken the item, or it already had the address and this one is not needed
+        URLDownloadFileData.reset();
+        ResetURLPanel(QString());
+        UpdateAllListBox();
+        ListBox->setFocus();
+        SelectOnlyRow(0);
+        URLEdit->clear();
+        MyReg->WriteStringPar(QStringLiteral("del_all_by_user"), QString());
     }
-    DownloadFileList->StartDownloads(QString::number(added->ID) + u' ');
-    // the list has taken the item, or it already had the address and this one is not needed
-    URLDownloadFileData.reset();
-    ResetURLPanel(QString());
-    UpdateAllListBox();
-    ListBox->setFocus();
-    SelectOnlyRow(position);
-    URLEdit->clear();
-    MyReg->WriteStringPar(QStringLiteral("del_all_by_user"), QString());
+    PutFirstURLFromPlayListForChoose();
 }
 
 void TMainForm::DropAddress(QDropEvent* event)

@@ -26,6 +26,8 @@ void TMainForm::TimerTimer()
     if (t == 1)
         UpdateItemActions();
     CheckURLAnalysis();
+    if (t % 2 == 0)
+        CountDownSkip();
 
     if (DownloadFileList) {
         if (t % 2 == 0) {

@@ -84,18 +84,6 @@ QString ValueAfter(const QString& text, const QString& marker)
     return amp < 0 ? rest : rest.left(amp);
 }
 
-// Ids taken from an address become thumbnail file names and list file tags: keep path separators,
-// characters that file systems refuse and XML brackets out of them. Real site ids hold none of these.
-QString SafeIdText(const QString& id)
-{
-    QString result = id;
-    for (QChar& c : result) {
-        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c))
-            c = QLatin1Char('_');
-    }
-    return result;
-}
-
 // The video id of a YouTube path such as "/shorts/ID?feature=share"; empty for any other path.
 QString YouTubePathVideoId(const QString& uri)
 {
@@ -129,6 +117,17 @@ bool IsYouTubeHandleChannel(const QString& uri)
 }
 
 } // namespace
+
+// Real site ids hold none of the characters replaced.
+QString SafeIdText(const QString& id)
+{
+    QString result = id;
+    for (QChar& c : result) {
+        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    return result;
+}
 
 bool IsSupportedURL(const QString& url)
 {

@@ -14,6 +14,9 @@ inline constexpr char PornhubDomain[] = "pornhub.com";
 bool IsSupportedURL(const QString& url);
 bool IsYouTubeURL(const QString& url);
 bool IsYouTubeHost(const QString& host);
+// An id taken from an address or a listing, fit to name a thumbnail file or a list file tag: path
+// separators, characters that file systems refuse and XML brackets become "_".
+QString SafeIdText(const QString& id);
 // At most three characters naming the site in generated ids and thumbnail file names.
 QString GetSiteShortName(const QString& host);
 // hostList and pathList hold blank-separated patterns. mode > 0: a path must start at that

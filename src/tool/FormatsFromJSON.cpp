@@ -368,3 +368,23 @@ int CompareFormatLines(const QString& line1, const QString& line2)
         return 0;
     return key1 > key2 ? -1 : 1;
 }
+
+bool HoldsSeveralJSONDocuments(const QByteArray& answer)
+{
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(answer.constData(), size_t(answer.size()));
+    simdjson::dom::document_stream documents;
+    // one batch holds the whole answer: a video's document alone may pass the default batch size
+    const size_t batchSize = std::max(size_t(answer.size()), size_t(simdjson::dom::DEFAULT_BATCH_SIZE));
+    if (parser.parse_many(padded, batchSize).get(documents) != simdjson::SUCCESS)
+        return false;
+    int count = 0;
+    for (auto document : documents) {
+        simdjson::dom::element element;
+        if (document.get(element) != simdjson::SUCCESS || !element.is_object())
+            return false;
+        if (++count > 1)
+            return true;
+    }
+    return false;
+}

@@ -114,6 +114,7 @@ bool TDownloadFileData::CheckShellExecuteByTimer()
         QByteArray bytes;
         ReadFileText(ytDlOutFN, bytes);
         const QString text = QString::fromUtf8(bytes);
+        AnswerListsVideos = HoldsSeveralJSONDocuments(bytes);
         if (text.size() > MinAnswerChars) {
             QString newFormatsList;
             GetFormatsFromJSON(

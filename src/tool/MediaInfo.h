@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <simdjson.h>
@@ -30,6 +31,10 @@ QString GetJSONFieldText(const simdjson::dom::element& element, std::string_view
 // and subtitles keep their old values when the document is not usable; the format list is then empty.
 void GetFormatsFromJSON(const QString& host, const QString& jsonText, QString& SubtitleList, QString& Title,
     QString& ThumbnailURL, QString& FormatsList);
+
+// True when the tool's answer holds more than one JSON document, as it does for each video of a
+// playlist, rather than the one document of a video.
+bool HoldsSeveralJSONDocuments(const QByteArray& answer);
 
 // The sort key of a format line: video by height and frame rate, then audio by bitrate, then the rest.
 qint64 FormatLineSortKey(const QString& line);

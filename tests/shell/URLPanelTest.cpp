@@ -351,11 +351,11 @@ TEST_F(URLPanelTest, TheSameAddressTwiceIsAnalysedOnceButTheLinkAsksAgain)
     EXPECT_EQ(Asked(), QStringList { "refuse" });
     EXPECT_EQ(Window->TitleLabel->text(), Text(10115));
 
-    // the link works from the keyboard; a playlist is not listed yet, so that is what it says
+    // the link works from the keyboard and lists the address as a playlist
     ASSERT_FALSE(Window->TryAlternativeLabel->isHidden());
     QTest::keyClick(Window->TryAlternativeLabel, Qt::Key_Space);
     EXPECT_EQ(Window->AnalysisItem(), nullptr);
-    EXPECT_EQ(Window->TitleLabel->text(), Text(10118));
+    EXPECT_EQ(Window->TitleLabel->text(), Text(10111));
     EXPECT_FALSE(Window->GoButton->isEnabled());
 
     // the link's wish does not outlive its evaluation

@@ -242,6 +242,17 @@ TEST_F(OptionsFormTest, WithTheDesiredFormatOffTheDesiredOptionsStayAsTheyWere)
     EXPECT_TRUE(Options == before);
 }
 
+// An added item keeps its quality choice as fields joined by "|".
+TEST_F(OptionsFormTest, TheOtherAttributeTakesNoFieldSeparator)
+{
+    Options.UseLastUserFormat = false;
+    Form->show();
+    Form->HDRComboEdit->lineEdit()->clear();
+    QTest::keyClicks(Form->HDRComboEdit->lineEdit(), "hdr|10");
+    Press(Form.get(), QDialogButtonBox::Ok);
+    EXPECT_EQ(Options.DesiredHDR, "hdr10");
+}
+
 TEST_F(OptionsFormTest, ChoosingASubtitleLanguageTurnsSubtitleDownloadsOn)
 {
     Options.UseLastUserFormat = false;
