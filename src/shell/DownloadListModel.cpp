@@ -109,6 +109,8 @@ QVariant TDownloadListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return row.NameLine + QLatin1String(", ") + row.StatusLine;
     case Qt::AccessibleDescriptionRole:
+        // the row's button is painted, not a widget: a screen reader learns from here what Space does
+        return row.StatusLine + QLatin1String(". ") + row.ButtonCaption;
     case StatusLineRole:
         return row.StatusLine;
     case PercentRole:

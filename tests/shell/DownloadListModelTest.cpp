@@ -63,7 +63,8 @@ TEST_F(DownloadListModel, RowShowsItsTextsAndAddressAndIsNeverDragged)
     AddThree();
     EXPECT_EQ(Data(1, Qt::DisplayRole).toString(), "middle");
     EXPECT_EQ(Data(1, TDownloadListModel::StatusLineRole).toString(), "Paused  25%     1.0 KB    з    4.0 KB");
-    EXPECT_EQ(Data(1, Qt::AccessibleDescriptionRole).toString(), Data(1, TDownloadListModel::StatusLineRole));
+    EXPECT_EQ(Data(1, Qt::AccessibleDescriptionRole).toString(),
+        Data(1, TDownloadListModel::StatusLineRole).toString() + ". Start");
     EXPECT_EQ(Data(1, Qt::AccessibleTextRole).toString(),
         "middle, " + Data(1, TDownloadListModel::StatusLineRole).toString());
     EXPECT_EQ(Data(1, Qt::ToolTipRole).toString(), "http://127.0.0.1:9/v/middle");
