@@ -27,8 +27,8 @@ namespace {
 
 // A stand-in for yt-dlp. A flat listing of an address holding "three" or "feed" gives the entries
 // refuse1, clip2 and clip3 ("first-ok" puts clip1 first), "one" gives a single entry, anything
-// else nothing. An information request about "refuse..." fails, about "feed" answers with a
-// document per video, about anything else with one format. Every run is noted in "asked".
+// else nothing; its arguments are kept in "list-args". An information request about "refuse..." fails, about "feed"
+// answers with a document per video, about anything else with one format. Every run is noted in "asked".
 const char* FakeToolScript = R"SH(#!/bin/sh
 gate='@GATE@'
 mode=download
@@ -41,6 +41,7 @@ echo "$mode $name" >> "$gate/asked"
 entry() { printf '{"_type": "url", "url": "http://127.0.0.1:9/v/%s", "title": "Title %s"}\n' "$1" "$1"; }
 case "$mode" in
 list)
+  printf '%s\n' "$@" > "$gate/list-args"
   case "$url" in
     *first-ok*) entry clip1; entry clip2; entry clip3 ;;
     *three*|*feed*) entry refuse1; entry clip2; entry clip3 ;;
@@ -198,6 +199,9 @@ TEST_F(PlaylistModeTest, GoOneAddsTheShownEntryAndGoAddsAllTheRest)
     EXPECT_EQ(list->Item(0)->URL, Entry("clip3"));
     EXPECT_EQ(list->Item(0)->Title, "Title clip3");
     EXPECT_EQ(list->Item(1)->URL, Entry("clip2"));
+    // another site's entries take the quality chosen for the shown one
+    EXPECT_FALSE(list->Item(1)->VideoTagIDs.isEmpty());
+    EXPECT_EQ(list->Item(0)->VideoTagIDs, list->Item(1)->VideoTagIDs);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NE(list->Item(i)->State, dsPause) << i;
     }
@@ -246,6 +250,20 @@ TEST_F(PlaylistModeTest, AnAnswerWithADocumentPerVideoIsListedAsAPlaylistAtOnce)
     EXPECT_TRUE(Window->InfoLabel->isHidden());
     EXPECT_TRUE(test::WaitUntil([&] { return responder.Opened() && !Window->PlaylistListingRuns(); }));
     EXPECT_EQ(Asked(), QStringList({ "info feed", "list feed" }));
+}
+
+TEST_F(PlaylistModeTest, TheListingAddressComesLastAfterTheSwitchesAndIsNeverEvaluated)
+{
+    const QString address = YouTubePlaylist + QStringLiteral("three$(touch%20") + Gate + QStringLiteral("/ran)");
+    EXPECT_TRUE(ListAndChoose(address, [](TPlaylistForm* form) { form->CancelButton->click(); }));
+    QFile file(Gate + QStringLiteral("/list-args"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList arguments = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(arguments.size(), 6);
+    EXPECT_EQ(arguments.mid(arguments.size() - 6, 5),
+        QStringList({ "-j", "--flat-playlist", "-o", home.AppDataDir() + "temp/%(playlist_id)s.json", "--" }));
+    EXPECT_TRUE(arguments.last().endsWith("list=three$(touch%20" + Gate + "/ran)")) << arguments.last().toStdString();
+    EXPECT_FALSE(QFile::exists(Gate + QStringLiteral("/ran")));
 }
 
 }
