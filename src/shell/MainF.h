@@ -4,6 +4,7 @@
 #include "shell/EventForwarder.h"
 #include "shell/PlaylistRecords.h"
 #include "shell/QualityChoice.h"
+#include "windows/SearchF.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -33,6 +34,7 @@ class TDownloadFileData;
 class TDownloadFileList;
 class TDownloadListDelegate;
 class TDownloadListModel;
+class TAboutForm;
 class TLanguage;
 class TLauncherProgress;
 class TMyProgramOptions;
@@ -47,7 +49,7 @@ class TWorkRegistry;
 // MainF_AddURL (the URL panel: analysing an address, GO, the clipboard, drag and drop),
 // MainF_Quality (the quality and subtitle boxes) and MainF_PlayList (listing a playlist and
 // offering its entries one at a time).
-class TMainForm : public QMainWindow, public IDownloadListView {
+class TMainForm : public QMainWindow, public IDownloadListView, public ISearchTarget {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -111,16 +113,16 @@ public:
     // the list and its commands
     void UpdateItemActions();
     void UpdateGroupActions();
-    void SetSearchString(const QString& _searchString);
-    void PressF3();
+    void SetSearchString(const QString& _searchString) override;
+    void PressF3() override;
     QString GetSelectedIDs();
     QString GetSelectedFiles(int& count, bool markPlayed);
     QString GetSelectedURLs() const;
     int CurrentRow() const;
     QListView* ListBoxView() const { return ListBox; }
     TDownloadListDelegate* ListDelegate() const { return ListBoxDelegate; }
-    int SearchResultCount() const { return SearchResCount; }
-    int SearchResultIndex() const { return SearchResSelectedIndex; }
+    int SearchResultCount() const override { return SearchResCount; }
+    int SearchResultIndex() const override { return SearchResSelectedIndex; }
 
     QAction* OptionsAction = nullptr;
     QAction* AddFromClipboardAction = nullptr;
@@ -135,10 +137,13 @@ public:
     QAction* SelectAllAction = nullptr;
     QAction* StartAllAction = nullptr;
     QAction* PauseAllAction = nullptr;
+    QAction* SearchAction = nullptr;
+    QAction* SearchNextAction = nullptr;
     QAction* ExitAction = nullptr;
     QAction* HelpCentreAction = nullptr;
     QAction* HomePageAction = nullptr;
     QAction* SupportAction = nullptr;
+    QAction* AboutAction = nullptr;
 
     QMenu* ToolsMenu = nullptr;
     QMenu* LanguageMenu = nullptr;
@@ -164,6 +169,9 @@ public:
     QLabel* StatusBarLabel = nullptr;
     QTimer* Timer = nullptr;
 
+    TSearchForm* SearchForm = nullptr;
+    TAboutForm* AboutForm = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -180,6 +188,7 @@ private:
     void LanguageMenuItemClick(QAction* item);
     void PlaceWindow();
     void OptionsActionExecute();
+    void AboutActionExecute();
     int CurrentPlacementSum() const;
 
     // MainF_Controls
@@ -234,6 +243,7 @@ private:
     void OpenInBrowserActionExecute();
     void StartAllActionExecute();
     void PauseAllActionExecute();
+    void SearchActionExecute();
     void StartStopButtonClick(const QModelIndex& index);
     void ListBoxDblClick(const QModelIndex& index);
     void ListBoxChange();

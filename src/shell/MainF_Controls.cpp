@@ -226,10 +226,13 @@ void TMainForm::CreateActions()
     SelectAllAction = NewAction(QKeySequence(), [this] { ListBox->selectAll(); });
     StartAllAction = NewAction(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), [this] { StartAllActionExecute(); });
     PauseAllAction = NewAction(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] { PauseAllActionExecute(); });
+    SearchAction = NewAction(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { SearchActionExecute(); });
+    SearchNextAction = NewAction(QKeySequence(Qt::Key_F3), [this] { PressF3(); });
     ExitAction = NewAction(QKeySequence::Quit, [this] { close(); });
     HelpCentreAction = NewAction(QKeySequence::HelpContents, [this] { OpenSitePage(QStringLiteral("/help/")); });
     HomePageAction = NewAction(QKeySequence(), [this] { OpenSitePage(QStringLiteral("/")); });
     SupportAction = NewAction(QKeySequence(), [this] { OpenSitePage(QStringLiteral("/contact/")); });
+    AboutAction = NewAction(QKeySequence(), [this] { AboutActionExecute(); });
 }
 
 void TMainForm::CreateMenus()
@@ -253,6 +256,8 @@ void TMainForm::CreateMenus()
 
     ActionMenu = menuBar()->addMenu(QString());
     ActionMenu->addActions({ StartAllAction, PauseAllAction });
+    ActionMenu->addSeparator();
+    ActionMenu->addActions({ SearchAction, SearchNextAction });
 
     HelpMenu = menuBar()->addMenu(QString());
     HelpMenu->addAction(HelpCentreAction);
@@ -266,6 +271,8 @@ void TMainForm::CreateMenus()
         const QString path = QStringLiteral("/social/") + network.toLower() + QLatin1Char('/');
         connect(link, &QAction::triggered, this, [this, path] { OpenSitePage(path); });
     }
+    HelpMenu->addSeparator();
+    HelpMenu->addAction(AboutAction);
 
     ListPopupMenu = new QMenu(this);
     ListPopupMenu->addActions({ StartAction, StopAction, PlayAction, OpenFolderAction });

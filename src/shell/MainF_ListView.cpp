@@ -1,5 +1,6 @@
 #include "shell/MainF.h"
 
+#include "i18n/Language.h"
 #include "model/DownloadFileData.h"
 #include "model/DownloadFileList.h"
 #include "platform/FileManager.h"
@@ -413,17 +414,30 @@ void TMainForm::SetSearchString(const QString& _searchString)
 
 void TMainForm::PressF3()
 {
-    // nothing to find next before a search
-    if (SearchString.isEmpty())
+    if (!SearchForm->isVisible()) {
+        SearchAction->trigger();
         return;
-    if (CurrentRow() < 0 && ListBoxModel->rowCount() > 0)
-        SelectOnlyRow(0);
-    pressF3flag = true;
-    FocusOnNextFoundItem = false;
-    UpdateAllListBox();
-    // no match after the current row: wrap round to the first
-    if (SearchResCount > 0 && SearchResSelectedIndex == 0 && FocusOnNextFoundItem)
+    }
+    // nothing to find next before a search
+    if (!SearchString.isEmpty()) {
+        if (CurrentRow() < 0 && ListBoxModel->rowCount() > 0)
+            SelectOnlyRow(0);
+        pressF3flag = true;
+        FocusOnNextFoundItem = false;
         UpdateAllListBox();
+        // no match after the current row: wrap round to the first
+        if (SearchResCount > 0 && SearchResSelectedIndex == 0 && FocusOnNextFoundItem)
+            UpdateAllListBox();
+    }
+    SearchForm->UpdateInfoOnForm();
+}
+
+// The window floats near the top-right corner of the list.
+void TMainForm::SearchActionExecute()
+{
+    SearchForm->setWindowTitle(Language->Get(lsOtherForms, QStringLiteral("17110")));
+    SearchForm->LNG_SEARCH_RESULT = Language->Get(lsOtherForms, QStringLiteral("17120"));
+    SearchForm->ShowSearchForm(x() + width() - SearchForm->width() - 125, y() + PanelTop->height() + 55);
 }
 
 void TMainForm::OpenSitePage(const QString& path) { QDesktopServices::openUrl(QUrl(ProductSiteUrl(path))); }

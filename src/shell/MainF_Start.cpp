@@ -2,6 +2,7 @@
 
 #include "i18n/DesktopLanguage.h"
 #include "i18n/Language.h"
+#include "i18n/TextPattern.h"
 #include "model/DownloadFileList.h"
 #include "net/HTTPThread.h"
 #include "platform/Autostart.h"
@@ -12,6 +13,7 @@
 #include "shell/ListRowText.h"
 #include "shell/WindowPlacement.h"
 #include "util/WorkingFolders.h"
+#include "windows/AboutF.h"
 #include "windows/OptionsF.h"
 
 #include <QAction>
@@ -91,6 +93,8 @@ void TMainForm::FormCreate()
     ListBoxModel->SetList(DownloadFileList.get());
     DownloadFileList->SetNewXMLListFileName(AppDataDir + QStringLiteral("lists/default.xml"));
     UpdateAllListBox();
+    SearchForm = new TSearchForm(this, *this);
+    AboutForm = new TAboutForm(this, *Language, YTDLFileName, FFMPEG_FILENAME);
 
     setWindowTitle(QStringLiteral("Clipwell ") + QLatin1String(APP_VERSION_STR));
     UpdateSomeControls();
@@ -169,6 +173,7 @@ void TMainForm::ApplyLanguage(bool onCreate)
     HomePageAction->setText(menu(11161));
     SupportAction->setText(menu(11162));
     HelpCentreAction->setText(menu(11163));
+    AboutAction->setText(FillTextPattern(menu(11330), { QStringLiteral("Clipwell") }));
     GoButton->setText(form(10119));
     GoOneButton->setText(form(10119));
     FileMenu->setTitle(menu(11320));
@@ -185,6 +190,8 @@ void TMainForm::ApplyLanguage(bool onCreate)
     ActionMenu->setTitle(menu(11350));
     LNG_START_ALL_MENU = menu(11351);
     LNG_PAUSE_ALL_MENU = menu(11352);
+    SearchAction->setText(menu(11353));
+    SearchNextAction->setText(QStringLiteral("Search Next"));
     ExitAction->setText(menu(11154));
     SkipButton->setText(form(10150));
     ListBoxModel->SetTexts(ListRowTextsFromLanguage(lang));
@@ -259,6 +266,8 @@ void TMainForm::OptionsActionExecute()
         SetAutoRun(Options->LaunchOnStartup);
     UpdateSomeControls();
 }
+
+void TMainForm::AboutActionExecute() { AboutForm->exec(); }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {

@@ -257,6 +257,8 @@ TEST_F(MainFormTest, SearchCountsMatchesAndF3MovesToTheNextOneAndWraps)
     WriteList({ { "abc one", dsPause }, { "other", dsPause }, { "ABC two", dsPause }, { "abc three", dsPause } });
     const auto window = Open();
     Select(*window, 0);
+    // F3 steps through the matches while the search window is open
+    window->SearchAction->trigger();
     window->SetSearchString(QStringLiteral("ABC"));
     EXPECT_EQ(window->SearchResultCount(), 3);
     EXPECT_EQ(window->SearchResultIndex(), 1);
