@@ -65,6 +65,8 @@ void TMainForm::StartPlaylistListing(const QString& P)
 void TMainForm::PlaylistListingDone()
 {
     YTDLPlayListThread = nullptr;
+    // the new entries replace any the countdown would skip, also while the selection window is open
+    SkipButtonTag = 0;
     QByteArray listing;
     ReadFileText(ListingFileName(AppDataDir, ".ytdp"), listing);
     PLStringList = PlaylistRecordsFromListing(listing, haveImgsFlag);
@@ -73,10 +75,10 @@ void TMainForm::PlaylistListingDone()
         ShowPlaylistCount(10117, int(PLStringList.size()));
         const int result = PlaylistSelectionForm()->ShowFormForSelection(
             PLStringList, AppDataDir, haveImgsFlag, *Language, Options->GetProxyAsXMLString());
-        if (result == PlaylistSelectionOK)
-            PutFirstURLFromPlayListForChoose();
-        else
+        if (result != PlaylistSelectionOK)
             PLStringList.clear();
+        // shows the first ticked entry, or leaves the buttons as they are without a playlist
+        PutFirstURLFromPlayListForChoose();
         return;
     }
     ShowPlaylistCount(10118, 0);
