@@ -17,7 +17,7 @@ constexpr int ClientHeight = 46;
 }
 
 TSearchForm::TSearchForm(QWidget* owner, ISearchTarget& target)
-    : QWidget(owner, Qt::Tool)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , Target(target)
 {
     setObjectName(QStringLiteral("SearchForm"));
