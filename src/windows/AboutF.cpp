@@ -100,6 +100,8 @@ TAboutForm::TAboutForm(
     int toolTop = 320;
     for (QLabel* label : { YTDLToolLabel, FFMPEGToolLabel }) {
         label->setGeometry(24, toolTop, ClientWidth - 48, 22);
+        // what a tool prints is never read as markup
+        label->setTextFormat(Qt::PlainText);
         // to be pasted into a question to the site's support
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         toolTop += 24;
@@ -186,4 +188,6 @@ void TAboutForm::ShowToolLine(const TToolLine& tool, const QString& version)
 {
     const QString shownVersion = version.isEmpty() ? u'(' + OtherText(16131) + u')' : version;
     tool.Label->setText(tool.Name + u' ' + shownVersion + QStringLiteral(" – ") + tool.FileName);
+    // a long path runs past the window's edge
+    tool.Label->setToolTip(tool.Label->text());
 }

@@ -41,6 +41,8 @@ TSearchForm::TSearchForm(QWidget* owner, ISearchTarget& target)
     CountLabel = new QLabel(this);
     CountLabel->setGeometry(218, 10, 73, 22);
     CountLabel->setAlignment(Qt::AlignCenter);
+    // the pattern comes from a language file a user may edit
+    CountLabel->setTextFormat(Qt::PlainText);
     CountLabel->setObjectName(QStringLiteral("CountLabel"));
 }
 
