@@ -1,22 +1,19 @@
+#include "StandInWindowTest.h"
+
 #include "i18n/Language.h"
 #include "i18n/TextPattern.h"
 #include "model/DownloadFileData.h"
 #include "model/DownloadFileList.h"
-#include "platform/ProcessGroup.h"
 #include "shell/MainF.h"
 #include "support/Wait.h"
-#include "util/HomeSandbox.h"
 #include "windows/ModalResponder.h"
 #include "windows/PlayListF.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,33 +56,10 @@ exit 0
 
 const QString YouTubePlaylist = QStringLiteral("https://www.youtube.com/playlist?list=");
 
-class PlaylistModeTest : public ::testing::Test {
+class PlaylistModeTest : public test::TStandInWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.IsValid());
-        ASSERT_TRUE(tools.isValid());
-        Gate = tools.path() + QStringLiteral("/gate");
-        ASSERT_TRUE(QDir().mkpath(Gate));
-        const QString toolFile = tools.path() + QStringLiteral("/fake-yt-dlp");
-        QFile script(toolFile);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QByteArray(FakeToolScript).replace("@GATE@", Gate.toUtf8()));
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-        home.SetVariable("CLIPWELL_YTDLP", toolFile.toUtf8());
-        QGuiApplication::clipboard()->clear();
-        Window = std::make_unique<TMainForm>();
-        Window->Timer->stop();
-    }
+    void SetUp() override { OpenWindowWith(FakeToolScript); }
 
-    void TearDown() override
-    {
-        Window.reset();
-        QGuiApplication::clipboard()->clear();
-    }
-
-    QString Text(int id) const { return Window->CurrentLanguage()->Get(lsMainForm, QString::number(id)); }
     QString GoAllText(int count) const { return FillTextPattern(Text(10120), { QString::number(count) }); }
     static QString Entry(const char* name) { return QStringLiteral("http://127.0.0.1:9/v/") + QLatin1String(name); }
 
@@ -105,30 +79,7 @@ protected:
         ASSERT_EQ(Window->PlaylistRecords().size(), 3);
     }
 
-    // Waits for the analysis of the shown entry, then lets the heartbeat poll once.
-    void AwaitAnswer()
-    {
-        const TDownloadFileData* item = Window->AnalysisItem();
-        ASSERT_NE(item, nullptr);
-        const qint64 pid = item->YTDLConsoleHandle;
-        ASSERT_TRUE(test::WaitUntil([pid] { return !IsProcessRunning(pid); }));
-        Window->TimerTimer();
-    }
-
     bool OffersEntriesOneByOne() const { return !Window->SkipButton->isHidden() && !Window->GoOneButton->isHidden(); }
-
-    QStringList Asked() const
-    {
-        QFile file(Gate + QStringLiteral("/asked"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-    test::THomeSandbox home;
-    QTemporaryDir tools;
-    QString Gate;
-    std::unique_ptr<TMainForm> Window;
 };
 
 TEST_F(PlaylistModeTest, SkipWalksTheEntriesUntilOneIsLeft)

@@ -1,19 +1,18 @@
+#include "StandInWindowTest.h"
+
 #include "i18n/Language.h"
 #include "model/DownloadFileData.h"
 #include "model/DownloadFileList.h"
-#include "platform/ProcessGroup.h"
 #include "settings/ProgramOptions.h"
 #include "shell/MainF.h"
 #include "shell/URLPanelInput.h"
 #include "shell/URLPanelPictures.h"
 #include "support/Wait.h"
-#include "util/HomeSandbox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +22,6 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -67,61 +65,24 @@ esac
 )SH";
 
 // The window in a home of its own with the stand-in tool. The test beats the heartbeat itself.
-class URLPanelTest : public ::testing::Test {
+class URLPanelTest : public test::TStandInWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.IsValid());
-        ASSERT_TRUE(tools.isValid());
-        Gate = tools.path() + QStringLiteral("/gate");
-        ASSERT_TRUE(QDir().mkpath(Gate));
-        ToolFile = tools.path() + QStringLiteral("/fake-yt-dlp");
-        QFile script(ToolFile);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QByteArray(FakeToolScript).replace("@GATE@", Gate.toUtf8()));
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-        home.SetVariable("CLIPWELL_YTDLP", ToolFile.toUtf8());
-        QGuiApplication::clipboard()->clear();
-        Window = std::make_unique<TMainForm>();
-        Window->Timer->stop();
-    }
+    void SetUp() override { OpenWindowWith(FakeToolScript); }
 
     void TearDown() override
     {
         // the release lets a waiting stand-in end before its folder goes
         QFile(Gate + QStringLiteral("/release")).open(QIODevice::WriteOnly);
-        Window.reset();
-        QGuiApplication::clipboard()->clear();
+        TStandInWindowTest::TearDown();
     }
 
     static QString Address(const QString& name) { return QStringLiteral("http://127.0.0.1:9/v/") + name; }
-    QString Text(int id) const { return Window->CurrentLanguage()->Get(lsMainForm, QString::number(id)); }
     TMyProgramOptions& Options() const { return ProgramOptions(); }
-
-    // Waits for the analysis's tool to end, then lets the heartbeat poll once.
-    void AwaitAnswer()
-    {
-        const TDownloadFileData* item = Window->AnalysisItem();
-        ASSERT_NE(item, nullptr);
-        const qint64 pid = item->YTDLConsoleHandle;
-        ASSERT_GT(pid, 0);
-        ASSERT_TRUE(test::WaitUntil([pid] { return !IsProcessRunning(pid); }));
-        Window->TimerTimer();
-    }
 
     void PasteAndAwait(const QString& name)
     {
         Window->URLEdit->setText(Address(name));
         AwaitAnswer();
-    }
-
-    QStringList Asked() const
-    {
-        QFile file(Gate + QStringLiteral("/asked"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
     QStringList QualityLines() const
@@ -140,12 +101,6 @@ protected:
         return !picture.isNull()
             && FitPicture(picture, Window->URLImage->size(), Window->URLImage->devicePixelRatioF()).toImage() == shown;
     }
-
-    test::THomeSandbox home;
-    QTemporaryDir tools;
-    QString Gate;
-    QString ToolFile;
-    std::unique_ptr<TMainForm> Window;
 };
 
 TEST_F(URLPanelTest, TheEmptyPanelAsksForALink)
