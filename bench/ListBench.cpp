@@ -5,6 +5,8 @@
 #include "model/ListFileFormat.h"
 #include "settings/ProgramOptions.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -179,14 +181,4 @@ BENCHMARK(BM_ProgressCheckFiveRunning)->Unit(benchmark::kMicrosecond);
 
 }
 
-int main(int argc, char** argv)
-{
-    // Workers report through the application's event loop.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunBenchmarks<QCoreApplication>(argc, argv); }
