@@ -6,6 +6,8 @@
 #include "shell/MainF.h"
 #include "windows/SearchF.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -98,14 +100,5 @@ BENCHMARK(BM_SearchNext10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchWindow().Window.reset();
-    return 0;
+    return bench::RunBenchmarks<QApplication>(argc, argv, [] { BenchWindow().Window.reset(); });
 }
