@@ -1,13 +1,11 @@
+#include "ListE2ETest.h"
 #include "MediaFixture.h"
 #include "ProcessScan.h"
-#include "ToolE2ETest.h"
 
-#include "model/DownloadFileList.h"
 #include "settings/ProgramOptions.h"
 #include "support/Wait.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,17 +15,13 @@ namespace {
 
 namespace media = test::media;
 
-constexpr int ToolTimeoutMs = 120000;
-// The main window checks the running downloads once a second; a shorter beat keeps the tests brisk.
-constexpr int CheckEveryMs = 200;
-
 // The real tool against the throttled loopback server: each download lasts several seconds, so
 // that the list can be seen holding its limit.
-class DownloadListE2E : public test::TToolE2ETest {
+class DownloadListE2E : public test::TListE2ETest {
 protected:
     void SetUp() override
     {
-        TToolE2ETest::SetUp();
+        TListE2ETest::SetUp();
         if (HasFatalFailure())
             return;
         Options->MaxNumberSimultaneouslyDownloads = 2;
@@ -42,18 +36,6 @@ protected:
         SourceSize = QFileInfo(Media->FilePath(media::DirectMp4)).size();
     }
 
-    void TearDown() override
-    {
-        if (List) {
-            List->StopDownloads(List->GetStateIDsString(dsDownloading, dsQueue, false), true);
-            test::WaitUntil(
-                [this] { return List->GetNumberInStates(dsDownloading, dsConverting) == 0; }, ToolTimeoutMs);
-            List.reset();
-        }
-        EXPECT_TRUE(test::ProcessesMentioning(AppData.path()).isEmpty()) << "a tool run was left behind";
-        InstallProgramOptions(nullptr);
-    }
-
     std::unique_ptr<TDownloadFileList> NewList() { return std::make_unique<TDownloadFileList>(AppDataDir); }
 
     // Adds the three addresses so that list-a ends on top: a and b start first.
@@ -66,22 +48,6 @@ protected:
                 0);
             Items[name[5] - 'a'] = item;
         }
-    }
-
-    // Drives the list as the main timer does until the condition holds.
-    bool RunUntil(const std::function<bool()>& condition)
-    {
-        QElapsedTimer sinceCheck;
-        sinceCheck.start();
-        return test::WaitUntil(
-            [&] {
-                if (sinceCheck.elapsed() >= CheckEveryMs) {
-                    List->DownloadingProgressCheck();
-                    sinceCheck.restart();
-                }
-                return condition();
-            },
-            ToolTimeoutMs);
     }
 
     // By the whole address, whose port is this program's own server: ctest may run another test's
@@ -100,7 +66,6 @@ protected:
     }
 
     qint64 SourceSize = 0;
-    std::unique_ptr<TDownloadFileList> List;
     TDownloadFileData* Items[3] {};
 };
 

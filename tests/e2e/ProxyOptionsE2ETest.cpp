@@ -1,6 +1,5 @@
+#include "ListE2ETest.h"
 #include "MediaFixture.h"
-#include "ProcessScan.h"
-#include "ToolE2ETest.h"
 
 #include "i18n/Language.h"
 #include "model/DownloadFileData.h"
@@ -19,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -39,7 +37,6 @@ namespace media = test::media;
 using test::TProxyServer;
 
 constexpr int ToolTimeoutMs = 120000;
-constexpr int CheckEveryMs = 200;
 // A password the tool only gets right when its address carries it encoded.
 const QString ProxyUser = QStringLiteral("bob");
 const QString ProxyPassword = QStringLiteral("pa:ss w0rd+/#");
@@ -88,11 +85,11 @@ bool StartProxy(std::unique_ptr<TProxyServer>& proxy)
 }
 
 // The list with the real tool, driven as the main window's heartbeat drives it.
-class ProxyOptionsE2E : public test::TToolE2ETest {
+class ProxyOptionsE2E : public test::TListE2ETest {
 protected:
     void SetUp() override
     {
-        TToolE2ETest::SetUp();
+        TListE2ETest::SetUp();
         if (HasFatalFailure())
             return;
         if (!TProxyServer::IsInstalled(TProxyServer::pkMicrosocks))
@@ -108,37 +105,9 @@ protected:
         ASSERT_TRUE(picture.save(Media->FilePath("proxied.png")));
     }
 
-    void TearDown() override
-    {
-        if (List) {
-            List->StopDownloads(List->GetStateIDsString(dsDownloading, dsQueue, false), true);
-            test::WaitUntil(
-                [this] { return List->GetNumberInStates(dsDownloading, dsConverting) == 0; }, ToolTimeoutMs);
-            List.reset();
-        }
-        EXPECT_TRUE(test::ProcessesMentioning(AppData.path()).isEmpty()) << "a tool run was left behind";
-        InstallProgramOptions(nullptr);
-    }
-
-    bool RunUntil(const std::function<bool()>& condition)
-    {
-        QElapsedTimer sinceCheck;
-        sinceCheck.start();
-        return test::WaitUntil(
-            [&] {
-                if (sinceCheck.elapsed() >= CheckEveryMs) {
-                    List->DownloadingProgressCheck();
-                    sinceCheck.restart();
-                }
-                return condition();
-            },
-            ToolTimeoutMs);
-    }
-
     std::unique_ptr<TProxyServer> Proxy;
     TLanguage Language;
     QWidget Owner;
-    std::unique_ptr<TDownloadFileList> List;
 };
 
 TEST_F(ProxyOptionsE2E, ADownloadAndAThumbnailGoThroughTheProxySetInTheWindows)
