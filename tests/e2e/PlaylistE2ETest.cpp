@@ -1,11 +1,11 @@
 #include "MediaFixture.h"
+#include "WindowE2ETest.h"
 
 #include "model/DownloadFileData.h"
 #include "model/DownloadFileList.h"
 #include "settings/ProgramOptions.h"
 #include "shell/MainF.h"
 #include "support/Wait.h"
-#include "util/HomeSandbox.h"
 #include "windows/ModalResponder.h"
 #include "windows/PlayListF.h"
 #include "windows/PlaylistModel.h"
@@ -29,21 +29,16 @@ namespace media = test::media;
 
 constexpr int ToolTimeoutMs = 120000;
 
-// The real window with its heartbeat and the real yt-dlp against the loopback feed and page, in a
-// home of its own.
-class PlaylistE2E : public testing::Test {
+// The real window against the loopback feed and page.
+class PlaylistE2E : public test::TWindowE2ETest {
 protected:
     void SetUp() override
     {
-        Media = &test::TMediaFixture::Get();
-        ASSERT_TRUE(Media->Ready()) << Media->Error.toStdString();
-        ASSERT_TRUE(Home.IsValid());
-        Home.SetVariable("CLIPWELL_YTDLP", std::nullopt);
-        Window = std::make_unique<TMainForm>();
+        TWindowE2ETest::SetUp();
+        if (HasFatalFailure())
+            return;
         ProgramOptions().UseLastUserFormat = false;
     }
-
-    void TearDown() override { Window.reset(); }
 
     // Puts the address into the box and answers the selection window with the action once the
     // listing has come; a user presses the try-as-playlist link when the analysis failed instead.
@@ -74,10 +69,6 @@ protected:
         return test::WaitUntil([item] { return item->State == dsDownloaded || item->State == dsError; }, ToolTimeoutMs)
             && item->State == dsDownloaded && QFileInfo(item->FileName()).size() > 0;
     }
-
-    test::TMediaFixture* Media = nullptr;
-    test::THomeSandbox Home;
-    std::unique_ptr<TMainForm> Window;
 };
 
 TEST_F(PlaylistE2E, AFeedIsListedAtOnceAndGoAddsTheTickedEntries)

@@ -1,5 +1,6 @@
 #include "ListE2ETest.h"
 #include "MediaFixture.h"
+#include "WindowE2ETest.h"
 
 #include "i18n/Language.h"
 #include "model/DownloadFileData.h"
@@ -8,7 +9,6 @@
 #include "shell/MainF.h"
 #include "support/ProxyServers.h"
 #include "support/Wait.h"
-#include "util/HomeSandbox.h"
 #include "windows/ModalResponder.h"
 #include "windows/OptionsF.h"
 #include "windows/ProxyF.h"
@@ -145,23 +145,18 @@ TEST_F(ProxyOptionsE2E, ADownloadAndAThumbnailGoThroughTheProxySetInTheWindows)
     EXPECT_EQ(ProxiedConnections(*Proxy, address), toolConnections + 1) << Proxy->Output().toStdString();
 }
 
-// The real main window, its heartbeat running, with the real yt-dlp, in a home of its own; the
-// proxy is set the way a user sets it, through the Tools menu.
-class ProxyPanelE2E : public testing::Test {
+// The real main window; the proxy is set the way a user sets it, through the Tools menu.
+class ProxyPanelE2E : public test::TWindowE2ETest {
 protected:
     void SetUp() override
     {
-        Media = &test::TMediaFixture::Get();
-        ASSERT_TRUE(Media->Ready()) << Media->Error.toStdString();
+        TWindowE2ETest::SetUp();
+        if (HasFatalFailure())
+            return;
         if (!TProxyServer::IsInstalled(TProxyServer::pkMicrosocks))
             GTEST_SKIP() << "microsocks is not installed";
         ASSERT_TRUE(StartProxy(Proxy)) << Proxy->Error().toStdString();
-        ASSERT_TRUE(Home.IsValid());
-        Home.SetVariable("CLIPWELL_YTDLP", std::nullopt);
-        Window = std::make_unique<TMainForm>();
     }
-
-    void TearDown() override { Window.reset(); }
 
     // Tools, Options; act works in the open options window and closes it.
     bool RunOptions(const std::function<void(TOptionsForm&)>& act)
@@ -187,10 +182,7 @@ protected:
         ASSERT_TRUE(test::WaitUntil([this] { return Window->AnalysisProgressText().isEmpty(); }, ToolTimeoutMs));
     }
 
-    test::TMediaFixture* Media = nullptr;
     std::unique_ptr<TProxyServer> Proxy;
-    test::THomeSandbox Home;
-    std::unique_ptr<TMainForm> Window;
 };
 
 TEST_F(ProxyPanelE2E, AWrongProxyPasswordFailsTheAnalysisAndOffersToCheckTheProxy)

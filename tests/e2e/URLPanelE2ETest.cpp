@@ -1,4 +1,5 @@
 #include "MediaFixture.h"
+#include "WindowE2ETest.h"
 
 #include "i18n/Language.h"
 #include "model/DownloadFileData.h"
@@ -7,7 +8,6 @@
 #include "shell/MainF.h"
 #include "support/Wait.h"
 #include "tool/MediaInfo.h"
-#include "util/HomeSandbox.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -29,22 +29,16 @@ namespace media = test::media;
 
 constexpr int ToolTimeoutMs = 120000;
 
-// The real window, its heartbeat running, with the real yt-dlp against the loopback media, in a
-// home of its own.
-class URLPanelE2E : public testing::Test {
+class URLPanelE2E : public test::TWindowE2ETest {
 protected:
     void SetUp() override
     {
-        Media = &test::TMediaFixture::Get();
-        ASSERT_TRUE(Media->Ready()) << Media->Error.toStdString();
-        ASSERT_TRUE(Home.IsValid());
-        Home.SetVariable("CLIPWELL_YTDLP", std::nullopt);
-        Window = std::make_unique<TMainForm>();
+        TWindowE2ETest::SetUp();
+        if (HasFatalFailure())
+            return;
         ProgramOptions().UseLastUserFormat = false;
         ProgramOptions().DesiredResolution = QStringLiteral("240p");
     }
-
-    void TearDown() override { Window.reset(); }
 
     QString Text(int id) const { return Window->CurrentLanguage()->Get(lsMainForm, QString::number(id)); }
 
@@ -66,10 +60,6 @@ protected:
             return {};
         return QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     }
-
-    test::TMediaFixture* Media = nullptr;
-    test::THomeSandbox Home;
-    std::unique_ptr<TMainForm> Window;
 };
 
 TEST_F(URLPanelE2E, AnHlsMasterIsOfferedByRenditionAndGoDownloadsTheChosenOneWithSound)
