@@ -33,25 +33,18 @@ measure_start_up() {
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 measure_idle() {
-    "$CLIPWELL" &
-    local program=$!
-    local window
-    if ! window=$(wait_for_window); then
-        kill "$program"
-        return 1
-    fi
+    start_program || return 1
     # the active window, as the user's: only then does the program look for vanished files
-    xdotool windowfocus --sync "$window"
+    xdotool windowfocus --sync "$WINDOW"
     sleep "$SETTLE_SECONDS"
     local before after
-    before=$(cpu_ticks "$program")
+    before=$(cpu_ticks "$PROGRAM")
     sleep "$IDLE_SECONDS"
-    after=$(cpu_ticks "$program")
+    after=$(cpu_ticks "$PROGRAM")
     awk -v ticks=$((after - before)) -v hz="$(getconf CLK_TCK)" -v seconds="$IDLE_SECONDS" \
         'BEGIN { printf "idle CPU: %.3f %% of one core (%d ticks of 1/%d s in %d s)\n", ticks / hz / seconds * 100, ticks, hz, seconds }'
-    awk '/^Vm(RSS|HWM):/ { printf "%s %.1f MiB\n", $1, $2 / 1024 }' "/proc/$program/status"
-    kill -TERM "$program"
-    wait "$program" || true
+    awk '/^Vm(RSS|HWM):/ { printf "%s %.1f MiB\n", $1, $2 / 1024 }' "/proc/$PROGRAM/status"
+    close_program
 }
 
 # Run again by itself on the virtual display, with the scratch home made below.

@@ -10,18 +10,11 @@ source "$ROOT/scripts/lib/program-session.sh"
 SETTLE_SECONDS=5
 
 shoot() {
-    "$CLIPWELL" &
-    local program=$!
-    local window
-    if ! window=$(wait_for_window); then
-        kill "$program"
-        return 1
-    fi
+    start_program || return 1
     sleep "$SETTLE_SECONDS"
-    xwd -silent -id "$window" | convert xwd:- -strip "png:$OUT"
+    xwd -silent -id "$WINDOW" | convert xwd:- -strip "png:$OUT"
     # closed as a user closes it: the running downloads stop and the stand-ins end
-    kill -TERM "$program"
-    wait "$program" || true
+    close_program
 }
 
 # Run again by itself on the virtual display, with the scratch home and list made below.

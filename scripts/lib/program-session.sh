@@ -27,6 +27,23 @@ use_scratch_home() {
     export LANG=C.UTF-8
 }
 
+# Starts the program in the background and waits for its window: sets PROGRAM to its process id and
+# WINDOW to the window's X id. Should the window not appear, it ends the program and fails.
+start_program() {
+    "$CLIPWELL" &
+    PROGRAM=$!
+    if ! WINDOW=$(wait_for_window); then
+        kill "$PROGRAM"
+        return 1
+    fi
+}
+
+# Closes the program started by start_program as a user closes it, and waits for it to end.
+close_program() {
+    kill -TERM "$PROGRAM"
+    wait "$PROGRAM" || true
+}
+
 # Prints the X id of the main window ("Clipwell 1.5") once it is mapped; fails after about ten seconds.
 wait_for_window() {
     local window
