@@ -1,3 +1,5 @@
+#include "Placeholders.h"
+
 #include "i18n/Language.h"
 
 #include <QDir>
@@ -14,6 +16,8 @@
 // The language files the program ships, each held against the English one.
 
 namespace {
+
+using test::Placeholders;
 
 const QString LanguageFolder = QStringLiteral(CLIPWELL_SOURCE_DIR "/Languages/");
 
@@ -43,15 +47,6 @@ std::map<QString, QString> Entries(const QStringList& lines)
             entries.emplace(match.captured(1), match.captured(2));
     }
     return entries;
-}
-
-QString Placeholders(const QString& text)
-{
-    static const QRegularExpression placeholder(QStringLiteral("%[a-z]"));
-    QString found;
-    for (const auto& match : placeholder.globalMatch(text))
-        found += match.captured();
-    return found;
 }
 
 QStringList ShippedFiles() { return QDir(LanguageFolder).entryList({ QStringLiteral("*.lng") }, QDir::Files); }

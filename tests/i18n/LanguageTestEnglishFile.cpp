@@ -1,11 +1,14 @@
+#include "Placeholders.h"
+
 #include "i18n/Language.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using test::Placeholders;
 
 struct TTextId {
     TLanguageSection section;
@@ -60,15 +63,6 @@ const TFormatText FormatTexts[] = {
     { lsOtherForms, 16121, "%s" },
     { lsOtherForms, 17120, "%d%d" },
 };
-
-QString Placeholders(const QString& text)
-{
-    static const QRegularExpression placeholder(QStringLiteral("%[a-z]"));
-    QString found;
-    for (const auto& match : placeholder.globalMatch(text))
-        found += match.captured();
-    return found;
-}
 
 class EnglishLanguageFile : public ::testing::Test {
 protected:
