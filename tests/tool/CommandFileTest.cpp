@@ -1,5 +1,6 @@
 #include "tool/CommandFile.h"
 #include "platform/ProcessGroup.h"
+#include "support/FakeTool.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -8,28 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Copies a fixture script into the folder and makes it executable, whatever the checkout did to its mode.
-QString InstallFixture(const QTemporaryDir& dir, const QString& name, const QString& as)
-{
-    const QString target = dir.filePath(as);
-    QFile::copy(QStringLiteral(CLIPWELL_TEST_SOURCE_DIR "/tool/fixtures/") + name, target);
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return target;
-}
-
-QStringList ReadArguments(const QString& argsFileName)
-{
-    QFile file(argsFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    QStringList arguments;
-    for (const QByteArray& piece : bytes.split('\0'))
-        arguments << QString::fromUtf8(piece);
-    arguments.removeLast(); // every argument ends in NUL, so the last piece is empty
-    return arguments;
-}
 
 TEST(QuoteForShell, WrapsInSingleQuotesAndEscapesOnlyTheQuote)
 {
@@ -92,7 +71,8 @@ TEST(CommandFileRun, HostileAddressesReachTheToolAsOneUnchangedArgumentAndRunNot
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString tool = InstallFixture(dir, "fake_tool.sh", "yt dlp's tool");
+    const QString tool = dir.filePath("yt dlp's tool");
+    ASSERT_TRUE(test::InstallFakeTool(tool));
     const QString canary = dir.filePath("canary");
     const QString outputTemplate = dir.path() + "/it's a \"$(folder)\"/%(title)s.%(ext)s";
 
@@ -124,7 +104,7 @@ TEST(CommandFileRun, HostileAddressesReachTheToolAsOneUnchangedArgumentAndRunNot
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(test::WaitUntil([pid] { return !IsProcessRunning(pid); }));
 
-        EXPECT_EQ(ReadArguments(tool + ".args"), QStringList({ "-o", outputTemplate, "--", address }));
+        EXPECT_EQ(test::FakeToolArguments(tool), QStringList({ "-o", outputTemplate, "--", address }));
         QFile output(outputFile);
         ASSERT_TRUE(output.open(QIODevice::ReadOnly));
         EXPECT_EQ(output.readAll(), "fake tool ran\n");

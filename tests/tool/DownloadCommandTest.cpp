@@ -2,6 +2,7 @@
 #include "model/DownloadFileData.h"
 #include "model/DownloadFileList.h"
 #include "settings/ProgramOptions.h"
+#include "support/FakeTool.h"
 #include "support/Wait.h"
 #include "tool/YTDLThread.h"
 
@@ -229,8 +230,7 @@ protected:
         InstallProgramOptions(&options);
 
         tool = appDataDir + "yt-dlp";
-        QFile::copy(QStringLiteral(CLIPWELL_TEST_SOURCE_DIR "/tool/fixtures/fake_tool.sh"), tool);
-        QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(test::InstallFakeTool(tool));
 
         list = std::make_unique<TDownloadFileList>(appDataDir);
         item = std::make_unique<TDownloadFileData>(11, 0, list.get(), appDataDir);
@@ -240,17 +240,7 @@ protected:
     }
     void TearDown() override { InstallProgramOptions(nullptr); }
 
-    QStringList ToolArguments() const
-    {
-        QFile file(tool + ".args");
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList arguments;
-        for (const QByteArray& piece : file.readAll().split('\0'))
-            arguments << QString::fromUtf8(piece);
-        arguments.removeLast();
-        return arguments;
-    }
+    QStringList ToolArguments() const { return test::FakeToolArguments(tool); }
 
     QTemporaryDir dir;
     QString appDataDir;

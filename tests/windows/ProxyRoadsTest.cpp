@@ -6,6 +6,7 @@
 #include "model/DownloadFileData.h"
 #include "model/DownloadFileList.h"
 #include "platform/ProcessGroup.h"
+#include "support/FakeTool.h"
 #include "support/Wait.h"
 
 #include <QCheckBox>
@@ -33,8 +34,7 @@ protected:
         Options.UseHostNameAsSubfolder = false;
         InstallProgramOptions(&Options);
         Tool = AppDataDir + "fake-yt-dlp";
-        ASSERT_TRUE(QFile::copy(QStringLiteral(CLIPWELL_TEST_SOURCE_DIR "/tool/fixtures/fake_tool.sh"), Tool));
-        QFile::setPermissions(Tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(test::InstallFakeTool(Tool));
     }
 
     void TearDown() override
@@ -43,17 +43,7 @@ protected:
         QGuiApplication::clipboard()->clear();
     }
 
-    QStringList ToolArguments() const
-    {
-        QFile file(Tool + ".args");
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList arguments;
-        for (const QByteArray& piece : file.readAll().split('\0'))
-            arguments << QString::fromUtf8(piece);
-        arguments.removeLast();
-        return arguments;
-    }
+    QStringList ToolArguments() const { return test::FakeToolArguments(Tool); }
 
     QStringList DownloadArguments()
     {
