@@ -1,14 +1,13 @@
 #include "windows/OptionsF.h"
 
 #include "ModalResponder.h"
-#include "WindowTestFixture.h"
+#include "OptionsWindowTest.h"
 #include "settings/RegWork.h"
 #include "util/WorkingFolders.h"
 #include "windows/CenterOnOwnerForm.h"
 #include "windows/ProxyF.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,14 +25,13 @@ namespace {
 
 using TOptionsChange = std::function<void(TMyProgramOptions&)>;
 
-class OptionsFormTest : public test::TWindowTest {
+class OptionsFormTest : public test::TOptionsWindowTest {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
-        ASSERT_TRUE(Dir.isValid());
-        AppDataDir = Dir.path() + "/app/";
-        ASSERT_TRUE(QDir().mkpath(AppDataDir + "temp"));
+        TOptionsWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Options.DownloadsDir = "/srv/video/";
         Form = std::make_unique<TOptionsForm>(&Owner, Language, Options, AppDataDir);
         Form->ChooseFolder = [this](const QString& startFolder) {
@@ -62,9 +60,6 @@ protected:
     // Shows the window over options set up by change, then presses OK.
     void ShowAndPressOK() { Form->show(), Press(Form.get(), QDialogButtonBox::Ok); }
 
-    QTemporaryDir Dir;
-    QString AppDataDir;
-    TMyProgramOptions Options { nullptr };
     std::unique_ptr<TOptionsForm> Form;
     QString ChosenFolder;
     QString FolderDialogStart;

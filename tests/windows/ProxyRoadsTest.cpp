@@ -2,7 +2,7 @@
 #include "windows/ProxyF.h"
 
 #include "ModalResponder.h"
-#include "WindowTestFixture.h"
+#include "OptionsWindowTest.h"
 #include "model/DownloadFileData.h"
 #include "model/DownloadFileList.h"
 #include "platform/ProcessGroup.h"
@@ -11,10 +11,8 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -22,14 +20,13 @@ namespace {
 
 // The options the windows change are the ones the tool's command lines and the HTTP workers read:
 // a stand-in for yt-dlp records the arguments each run was given.
-class ProxyRoadsTest : public test::TWindowTest {
+class ProxyRoadsTest : public test::TOptionsWindowTest {
 protected:
     void SetUp() override
     {
-        TWindowTest::SetUp();
-        ASSERT_TRUE(Dir.isValid());
-        AppDataDir = Dir.path() + "/app/";
-        ASSERT_TRUE(QDir().mkpath(AppDataDir + "temp"));
+        TOptionsWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Options.DownloadsDir = Dir.path() + "/downloads/";
         Options.UseHostNameAsSubfolder = false;
         InstallProgramOptions(&Options);
@@ -73,11 +70,8 @@ protected:
         return ToolArguments();
     }
 
-    QTemporaryDir Dir;
-    QString AppDataDir;
     QString Tool;
     const QString Address = QStringLiteral("http://127.0.0.1:9/v.mp4");
-    TMyProgramOptions Options { nullptr };
 };
 
 TEST_F(ProxyRoadsTest, AProxySetInTheWindowsReachesTheToolAndTheHttpWorkers)
