@@ -89,9 +89,7 @@ protected:
     // A copy of the test video under a name of this test's own, served at the given rate.
     QString Address(const QString& name, int bytesPerSecond)
     {
-        const QString file = Media->FilePath(name + QStringLiteral(".mp4"));
-        if (!QFileInfo::exists(file))
-            QFile::copy(Media->FilePath(test::media::DirectMp4), file);
+        EXPECT_TRUE(Media->ServeDirectMp4As(name + QStringLiteral(".mp4")));
         Addresses << name;
         return Media->Url(name + QStringLiteral(".mp4?rate=") + QString::number(bytesPerSecond));
     }

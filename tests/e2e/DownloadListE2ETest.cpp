@@ -6,7 +6,6 @@
 #include "support/Wait.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -27,12 +26,8 @@ protected:
         Options->MaxNumberSimultaneouslyDownloads = 2;
         // Names of their own, so that the three downloads neither share an output file nor
         // another test's.
-        for (const char* name : { "list-a", "list-b", "list-c" }) {
-            const QString file = Media->FilePath(QString(name) + ".mp4");
-            if (!QFileInfo::exists(file)) {
-                ASSERT_TRUE(QFile::copy(Media->FilePath(media::DirectMp4), file));
-            }
-        }
+        for (const char* name : { "list-a", "list-b", "list-c" })
+            ASSERT_TRUE(Media->ServeDirectMp4As(QString(name) + ".mp4"));
         SourceSize = QFileInfo(Media->FilePath(media::DirectMp4)).size();
     }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,12 @@ TMediaFixture::TMediaFixture()
 }
 
 QString TMediaFixture::FilePath(const QString& name) const { return Folder->filePath("media/" + name); }
+
+bool TMediaFixture::ServeDirectMp4As(const QString& name) const
+{
+    const QString copy = FilePath(name);
+    return QFileInfo::exists(copy) || QFile::copy(FilePath(media::DirectMp4), copy);
+}
 
 QString TMediaFixture::Url(const QString& name) const { return Fast->Url("/" + name); }
 

@@ -52,6 +52,9 @@ public:
     QString Url(const QString& name) const;
     QString SlowUrl(const QString& name) const;
     QString FilePath(const QString& name) const;
+    // Serves the test video under another name as well, so that a test's downloads have output
+    // files of their own; true once it is there.
+    bool ServeDirectMp4As(const QString& name) const;
 
     // Ends the servers and removes the media; run once the tests are done.
     static void Release();

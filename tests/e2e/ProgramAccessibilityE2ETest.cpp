@@ -79,11 +79,8 @@ protected:
             GTEST_SKIP() << "not installed: " << missing.toStdString() << " (scripts/setup.sh installs them)";
         Media = &test::TMediaFixture::Get();
         ASSERT_TRUE(Media->Ready()) << Media->Error.toStdString();
-        for (const char* name : { "access-one.mp4", "access-two.mp4" }) {
-            if (!QFile::exists(Media->FilePath(name))) {
-                ASSERT_TRUE(QFile::copy(Media->FilePath(media::DirectMp4), Media->FilePath(name)));
-            }
-        }
+        for (const char* name : { "access-one.mp4", "access-two.mp4" })
+            ASSERT_TRUE(Media->ServeDirectMp4As(name));
         // after the media fixture, whose servers must not carry the sandbox's home
         Sandbox = std::make_unique<test::TProgramSandbox>();
         ASSERT_TRUE(Sandbox->IsValid());

@@ -36,12 +36,8 @@ protected:
     {
         Media = &test::TMediaFixture::Get();
         ASSERT_TRUE(Media->Ready()) << Media->Error.toStdString();
-        for (int i = 0; i < ItemCount; ++i) {
-            const QString file = Media->FilePath(MediaName(i));
-            if (!QFile::exists(file)) {
-                ASSERT_TRUE(QFile::copy(Media->FilePath(media::DirectMp4), file));
-            }
-        }
+        for (int i = 0; i < ItemCount; ++i)
+            ASSERT_TRUE(Media->ServeDirectMp4As(MediaName(i)));
         QFile source(Media->FilePath(media::DirectMp4));
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));
         SourceBytes = source.readAll();

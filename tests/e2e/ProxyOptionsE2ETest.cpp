@@ -96,10 +96,7 @@ protected:
             GTEST_SKIP() << "microsocks is not installed";
         ASSERT_TRUE(StartProxy(Proxy)) << Proxy->Error().toStdString();
         ASSERT_TRUE(Language.LoadLanguage(QStringLiteral(CLIPWELL_SOURCE_DIR "/Languages/English.lng")));
-        const QString copy = Media->FilePath(QStringLiteral("proxied.mp4"));
-        if (!QFileInfo::exists(copy)) {
-            ASSERT_TRUE(QFile::copy(Media->FilePath(media::DirectMp4), copy));
-        }
+        ASSERT_TRUE(Media->ServeDirectMp4As(QStringLiteral("proxied.mp4")));
         QImage picture(320, 180, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         ASSERT_TRUE(picture.save(Media->FilePath("proxied.png")));
