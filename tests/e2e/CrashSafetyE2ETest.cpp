@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int ToolTimeoutMs = 120000;
+using test::media::ToolTimeoutMs;
 // What the brief of the fix promises: no tool outlives the program by more than this.
 constexpr int ToolsGoneWithinMs = 5000;
 

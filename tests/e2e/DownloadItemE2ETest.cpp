@@ -23,7 +23,7 @@ namespace {
 
 namespace media = test::media;
 
-constexpr int ToolTimeoutMs = 120000;
+using media::ToolTimeoutMs;
 // The list reads progress once a second; reading more often shows more of a short download.
 constexpr int ProgressPollMs = 150;
 // The main window polls an information request every 500 ms and gives up after 40 polls.

@@ -13,6 +13,7 @@
 namespace {
 
 namespace media = test::media;
+using media::ToolTimeoutMs;
 
 // The real tool against the throttled loopback server: each download lasts several seconds, so
 // that the list can be seen holding its limit.

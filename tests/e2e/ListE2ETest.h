@@ -17,7 +17,6 @@ namespace test {
 // drives it. TearDown stops what still runs and checks that no tool run was left behind.
 class TListE2ETest : public TToolE2ETest {
 protected:
-    static constexpr int ToolTimeoutMs = 120000;
     // The main window checks the running downloads once a second; a shorter beat keeps the tests brisk.
     static constexpr int CheckEveryMs = 200;
 
@@ -25,7 +24,8 @@ protected:
     {
         if (List) {
             List->StopDownloads(List->GetStateIDsString(dsDownloading, dsQueue, false), true);
-            WaitUntil([this] { return List->GetNumberInStates(dsDownloading, dsConverting) == 0; }, ToolTimeoutMs);
+            WaitUntil(
+                [this] { return List->GetNumberInStates(dsDownloading, dsConverting) == 0; }, media::ToolTimeoutMs);
             List.reset();
         }
         EXPECT_TRUE(ProcessesMentioning(AppData.path()).isEmpty()) << "a tool run was left behind";
@@ -45,7 +45,7 @@ protected:
                 }
                 return condition();
             },
-            ToolTimeoutMs);
+            media::ToolTimeoutMs);
     }
 
     std::unique_ptr<TDownloadFileList> List;

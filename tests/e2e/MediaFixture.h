@@ -37,6 +37,8 @@ inline constexpr int PlaylistPageEntries = 3;
 inline constexpr char PlaylistFeed[] = "feed.rss";
 // Bytes per second of the slow server: a download of the direct MP4 lasts several seconds.
 inline constexpr qint64 SlowRate = 16384;
+// How long a test waits for a run of the real tool over this media: generous, for a busy machine.
+inline constexpr int ToolTimeoutMs = 120000;
 }
 
 // Tiny media made with ffmpeg once per test program and served on 127.0.0.1 by two servers over the

@@ -27,7 +27,7 @@ namespace {
 
 namespace media = test::media;
 
-constexpr int ToolTimeoutMs = 120000;
+using media::ToolTimeoutMs;
 
 // The real window against the loopback feed and page.
 class PlaylistE2E : public test::TWindowE2ETest {

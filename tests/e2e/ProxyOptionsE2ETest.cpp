@@ -36,7 +36,7 @@ namespace {
 namespace media = test::media;
 using test::TProxyServer;
 
-constexpr int ToolTimeoutMs = 120000;
+using media::ToolTimeoutMs;
 // A password the tool only gets right when its address carries it encoded.
 const QString ProxyUser = QStringLiteral("bob");
 const QString ProxyPassword = QStringLiteral("pa:ss w0rd+/#");

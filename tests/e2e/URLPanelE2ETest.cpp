@@ -27,7 +27,7 @@ namespace {
 
 namespace media = test::media;
 
-constexpr int ToolTimeoutMs = 120000;
+using media::ToolTimeoutMs;
 
 class URLPanelE2E : public test::TWindowE2ETest {
 protected:
