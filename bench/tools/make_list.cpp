@@ -31,7 +31,7 @@ namespace {
 constexpr std::int64_t MiB = 1024 * 1024;
 
 // What one item of the list is to show.
-struct TItemSpec {
+struct TItemPlan {
     QString Title;
     QString Host;
     QString URL;
@@ -74,38 +74,38 @@ QString VideoIDOf(std::uint64_t number)
     return id;
 }
 
-TItemSpec Spec(const QString& title, int hostIndex, int number, bool audio, const QString& quality,
+TItemPlan Plan(const QString& title, int hostIndex, int number, bool audio, const QString& quality,
     TDownloadStates state, std::int64_t size, std::int64_t downloaded)
 {
-    TItemSpec spec;
-    spec.Title = title;
-    spec.Host = Hosts[std::size_t(hostIndex) % Hosts.size()];
-    spec.VideoID = VideoIDOf(std::uint64_t(number));
-    spec.URL = AddressOf(spec.Host, spec.VideoID);
-    spec.Audio = audio;
-    spec.Quality = quality;
-    spec.State = state;
-    spec.Size = size;
-    spec.DownloadedSize = downloaded;
-    return spec;
+    TItemPlan plan;
+    plan.Title = title;
+    plan.Host = Hosts[std::size_t(hostIndex) % Hosts.size()];
+    plan.VideoID = VideoIDOf(std::uint64_t(number));
+    plan.URL = AddressOf(plan.Host, plan.VideoID);
+    plan.Audio = audio;
+    plan.Quality = quality;
+    plan.State = state;
+    plan.Size = size;
+    plan.DownloadedSize = downloaded;
+    return plan;
 }
 
 // The rows of the screenshot, top first: one or more of every state a user meets, as many as the
 // window shows at its first size.
-std::vector<TItemSpec> SampleItems()
+std::vector<TItemPlan> SampleItems()
 {
-    std::vector<TItemSpec> items {
-        Spec(QStringLiteral("Thunderstorm over the plains – four hour time-lapse"), 0, 1, false,
+    std::vector<TItemPlan> items {
+        Plan(QStringLiteral("Thunderstorm over the plains – four hour time-lapse"), 0, 1, false,
             QStringLiteral("1080p"), dsDownloading, 412 * MiB, 157 * MiB),
-        Spec(QStringLiteral("How a mechanical watch works"), 1, 2, false, QStringLiteral("1080p"), dsDownloading,
+        Plan(QStringLiteral("How a mechanical watch works"), 1, 2, false, QStringLiteral("1080p"), dsDownloading,
             236 * MiB, 168 * MiB),
-        Spec(QStringLiteral("Sourdough bread from scratch – the whole process"), 0, 3, false, QStringLiteral("720p"),
+        Plan(QStringLiteral("Sourdough bread from scratch – the whole process"), 0, 3, false, QStringLiteral("720p"),
             dsQueue, 0, 0),
-        Spec(QStringLiteral("Restoring a rusty 1970s road bike"), 2, 4, false, QStringLiteral("1080p"), dsPause,
+        Plan(QStringLiteral("Restoring a rusty 1970s road bike"), 2, 4, false, QStringLiteral("1080p"), dsPause,
             684 * MiB, 164 * MiB),
-        Spec(QStringLiteral("Lo-fi beats for studying – two hour mix"), 1, 5, true, QStringLiteral("160k"),
+        Plan(QStringLiteral("Lo-fi beats for studying – two hour mix"), 1, 5, true, QStringLiteral("160k"),
             dsDownloaded, 141 * MiB, 141 * MiB),
-        Spec(QStringLiteral("Beginner watercolour: misty mountains"), 0, 6, false, QStringLiteral("1080p"), dsError,
+        Plan(QStringLiteral("Beginner watercolour: misty mountains"), 0, 6, false, QStringLiteral("1080p"), dsError,
             95 * MiB, 11 * MiB),
     };
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -116,7 +116,7 @@ std::vector<TItemSpec> SampleItems()
 
 // A long list as years of use leave it: mostly finished downloads, some paused part-way, a few failed;
 // nothing running, so that the program is idle with it.
-std::vector<TItemSpec> ManyItems(int count)
+std::vector<TItemPlan> ManyItems(int count)
 {
     static const char* const subjects[] = { "Sourdough bread", "A mechanical watch", "Northern lights",
         "A 1970s road bike", "Watercolour mountains", "Thunderstorm", "Homemade ramen", "A wooden canoe",
@@ -130,7 +130,7 @@ std::vector<TItemSpec> ManyItems(int count)
     constexpr int angleCount = int(std::size(angles));
 
     QRandomGenerator random(20240611);
-    std::vector<TItemSpec> items;
+    std::vector<TItemPlan> items;
     items.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         QString title = QString::fromUtf8(subjects[i % subjectCount]) + QStringLiteral(" – ")
@@ -141,32 +141,32 @@ std::vector<TItemSpec> ManyItems(int count)
         const std::int64_t size = (audio ? 3 : 20) * MiB + std::int64_t(random.bounded(audio ? 150 : 2000)) * MiB;
         static const char* const heights[] = { "360p", "720p", "1080p", "1440p", "2160p" };
         const QString quality = audio ? QStringLiteral("160k") : QString::fromUtf8(heights[random.bounded(5)]);
-        TItemSpec spec;
+        TItemPlan plan;
         switch (i % 10) {
         case 7:
         case 8:
-            spec = Spec(title, i, 1000 + i, audio, quality, dsPause, size, size * random.bounded(1, 100) / 100);
+            plan = Plan(title, i, 1000 + i, audio, quality, dsPause, size, size * random.bounded(1, 100) / 100);
             break;
         case 9:
-            spec = Spec(title, i, 1000 + i, audio, quality, dsError, size, size * random.bounded(0, 30) / 100);
+            plan = Plan(title, i, 1000 + i, audio, quality, dsError, size, size * random.bounded(0, 30) / 100);
             break;
         default:
-            spec = Spec(title, i, 1000 + i, audio, quality, dsDownloaded, size, size);
-            spec.PlayedCnt = random.bounded(3);
-            spec.DownloadTime = 10 + random.bounded(900);
+            plan = Plan(title, i, 1000 + i, audio, quality, dsDownloaded, size, size);
+            plan.PlayedCnt = random.bounded(3);
+            plan.DownloadTime = 10 + random.bounded(900);
             break;
         }
-        spec.DaysAgo = 0.3 * double(i) + random.generateDouble() * 0.3;
-        items.push_back(spec);
+        plan.DaysAgo = 0.3 * double(i) + random.generateDouble() * 0.3;
+        items.push_back(plan);
     }
     return items;
 }
 
 // The name the tool's default templates give the file ("Title.[1080p].mp4") in the site's folder.
-QString FileNameOf(const TItemSpec& spec, const QString& downloadsDir)
+QString FileNameOf(const TItemPlan& plan, const QString& downloadsDir)
 {
-    return downloadsDir + spec.Host + QLatin1Char('/') + spec.Title + QStringLiteral(".[") + spec.Quality
-        + QStringLiteral("].") + (spec.Audio ? QStringLiteral("mp3") : QStringLiteral("mp4"));
+    return downloadsDir + plan.Host + QLatin1Char('/') + plan.Title + QStringLiteral(".[") + plan.Quality
+        + QStringLiteral("].") + (plan.Audio ? QStringLiteral("mp3") : QStringLiteral("mp4"));
 }
 
 bool WriteSparseFile(const QString& fileName, std::int64_t size)
@@ -177,40 +177,40 @@ bool WriteSparseFile(const QString& fileName, std::int64_t size)
 }
 
 // Adds the items so that the first ends up at the top, with their thumbnails and finished files.
-bool FillList(TDownloadFileList& list, const std::vector<TItemSpec>& specs, const QString& appDataDir,
+bool FillList(TDownloadFileList& list, const std::vector<TItemPlan>& plans, const QString& appDataDir,
     const QString& downloadsDir, QTextStream& errors)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    for (auto spec = specs.rbegin(); spec != specs.rend(); ++spec) {
+    for (auto plan = plans.rbegin(); plan != plans.rend(); ++plan) {
         TDownloadFileData* item = nullptr;
-        const int videoItag = spec->Audio ? 0 : 137;
+        const int videoItag = plan->Audio ? 0 : 137;
         if (list.AddDownloadFile(
-                spec->URL, item, videoItag, 140, QString(), QString(), spec->Audio, spec->Title, QString())
+                plan->URL, item, videoItag, 140, QString(), QString(), plan->Audio, plan->Title, QString())
                 < 0
             || !item) {
-            errors << "could not add " << spec->URL << '\n';
+            errors << "could not add " << plan->URL << '\n';
             return false;
         }
-        item->State = spec->State;
-        item->Size = spec->Size;
-        item->DownloadedSize = spec->DownloadedSize;
-        item->PlayedCnt = spec->PlayedCnt;
-        item->DownloadTime = spec->DownloadTime;
-        item->DateAdded = DateTimeToDays(now) - spec->DaysAgo;
-        item->VideoID = spec->VideoID;
-        item->ImgVideoID = spec->VideoID + QStringLiteral(".jpg");
+        item->State = plan->State;
+        item->Size = plan->Size;
+        item->DownloadedSize = plan->DownloadedSize;
+        item->PlayedCnt = plan->PlayedCnt;
+        item->DownloadTime = plan->DownloadTime;
+        item->DateAdded = DateTimeToDays(now) - plan->DaysAgo;
+        item->VideoID = plan->VideoID;
+        item->ImgVideoID = plan->VideoID + QStringLiteral(".jpg");
         // a queued item has not been started yet: the tool has not named its file
-        if (spec->State != dsQueue) {
-            const QString fileName = FileNameOf(*spec, downloadsDir);
+        if (plan->State != dsQueue) {
+            const QString fileName = FileNameOf(*plan, downloadsDir);
             item->SetFileName(fileName);
             item->SetShortFileName(QFileInfo(fileName).fileName());
-            if (spec->State == dsDownloaded && !WriteSparseFile(fileName, spec->Size)) {
+            if (plan->State == dsDownloaded && !WriteSparseFile(fileName, plan->Size)) {
                 errors << "could not write " << fileName << '\n';
                 return false;
             }
         }
         const QString thumbnail = appDataDir + QStringLiteral("img/") + item->ImgVideoID;
-        if (!DrawSampleThumbnail(qHash(spec->VideoID)).save(thumbnail, "JPG", 85)) {
+        if (!DrawSampleThumbnail(qHash(plan->VideoID)).save(thumbnail, "JPG", 85)) {
             errors << "could not write " << thumbnail << '\n';
             return false;
         }
@@ -268,11 +268,11 @@ int main(int argc, char** argv)
         options.SaveOptions();
     }
 
-    const std::vector<TItemSpec> specs = parser.isSet(sampleOption) ? SampleItems() : ManyItems(count);
+    const std::vector<TItemPlan> plans = parser.isSet(sampleOption) ? SampleItems() : ManyItems(count);
     bool written = false;
     {
         TDownloadFileList list(appDataDir);
-        written = FillList(list, specs, appDataDir, downloadsDir, errors) && list.SaveToXMLFile(listFile);
+        written = FillList(list, plans, appDataDir, downloadsDir, errors) && list.SaveToXMLFile(listFile);
         // the list saves itself once more when it goes; once is enough
         list.CanSaveFileListFlag = false;
     }
@@ -281,6 +281,6 @@ int main(int argc, char** argv)
         errors << "Could not write " << listFile << '\n';
         return 1;
     }
-    QTextStream(stdout) << "Wrote " << specs.size() << " items to " << listFile << '\n';
+    QTextStream(stdout) << "Wrote " << plans.size() << " items to " << listFile << '\n';
     return 0;
 }

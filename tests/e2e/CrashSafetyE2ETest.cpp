@@ -20,7 +20,7 @@
 namespace {
 
 using test::media::ToolTimeoutMs;
-// What the brief of the fix promises: no tool outlives the program by more than this.
+// No tool may outlive the program by more than this.
 constexpr int ToolsGoneWithinMs = 5000;
 
 // The list driver (tests/e2e/driver), a stand-in for the program that can be killed.

@@ -23,7 +23,7 @@
 
 namespace {
 
-struct TListItemSpec {
+struct TListItemPlan {
     const char* title;
     TDownloadStates state;
     bool withFile = false;
@@ -45,25 +45,25 @@ protected:
     }
     QString DownloadsFolder() const { return home.Home() + QStringLiteral("/Downloads/Clipwell/"); }
 
-    // Writes the list file the window will load: the first spec ends up in the first row.
-    void WriteList(const std::vector<TListItemSpec>& specs)
+    // Writes the list file the window will load: the first plan ends up in the first row.
+    void WriteList(const std::vector<TListItemPlan>& plans)
     {
         QDir().mkpath(home.AppDataDir() + QStringLiteral("lists"));
         QDir().mkpath(DownloadsFolder());
         TDownloadFileList list(home.AppDataDir());
         list.CanSaveFileListFlag = true;
-        for (auto spec = specs.rbegin(); spec != specs.rend(); ++spec) {
+        for (auto plan = plans.rbegin(); plan != plans.rend(); ++plan) {
             TDownloadFileData* item = nullptr;
-            const QString title = QString::fromUtf8(spec->title);
+            const QString title = QString::fromUtf8(plan->title);
             list.AddDownloadFile(QStringLiteral("http://127.0.0.1:9/") + title, item, 0, 0, QStringLiteral("18"),
                 QString(), false, title, QString());
             ASSERT_NE(item, nullptr);
-            item->State = spec->state;
+            item->State = plan->state;
             item->FormatsList = QStringLiteral("mp4 360p |18");
             const QString file = DownloadsFolder() + title + QStringLiteral(".mp4");
             item->SetFileName(file);
             item->SetShortFileName(title + QStringLiteral(".mp4"));
-            if (spec->withFile) {
+            if (plan->withFile) {
                 QFile data(file);
                 ASSERT_TRUE(data.open(QIODevice::WriteOnly));
                 data.write(QByteArray(1000, 'x'));
