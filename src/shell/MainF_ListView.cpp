@@ -25,7 +25,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QUrl>
 
 #include <algorithm>
@@ -80,29 +79,39 @@ void TMainForm::UpdateAllListBox()
     UpdateStatusBar();
 }
 
-// A rebuild resets the model; the user keeps their selection, current row and scroll position.
+// Rows are positions in the list: when items move (a new one on top, one deleted), the user's
+// selection and current row follow their items rather than the positions.
 void TMainForm::RebuildKeepingSelection()
 {
     QList<const TDownloadFileData*> selectedItems;
     for (int row : SelectedRows())
         selectedItems.append(ListBoxModel->ItemAt(row));
     const TDownloadFileData* currentItem = CurrentItem();
-    const int scrollValue = ListBox->verticalScrollBar()->value();
 
     ListBoxModel->Rebuild();
 
+    auto rowOf = [this](const TDownloadFileData* item) {
+        return item && item->ListBoxIndex >= 0 && item->ListBoxIndex < ListBoxModel->rowCount() ? item->ListBoxIndex
+                                                                                                : -1;
+    };
+    QList<int> rows;
+    for (const TDownloadFileData* item : selectedItems)
+        if (rowOf(item) >= 0)
+            rows.append(rowOf(item));
+    std::sort(rows.begin(), rows.end());
+    // one range per run of rows: a "Select all" over thousands of rows stays one range
     QItemSelection selection;
-    for (const TDownloadFileData* item : selectedItems) {
-        if (item && item->ListBoxIndex >= 0 && item->ListBoxIndex < ListBoxModel->rowCount()) {
-            const QModelIndex index = ListBoxModel->index(item->ListBoxIndex);
-            selection.select(index, index);
-        }
+    for (qsizetype first = 0; first < rows.size();) {
+        qsizetype last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        selection.select(ListBoxModel->index(rows[first]), ListBoxModel->index(rows[last]));
+        first = last + 1;
     }
     QItemSelectionModel* selectionModel = ListBox->selectionModel();
-    if (currentItem && currentItem->ListBoxIndex >= 0 && currentItem->ListBoxIndex < ListBoxModel->rowCount())
-        selectionModel->setCurrentIndex(ListBoxModel->index(currentItem->ListBoxIndex), QItemSelectionModel::NoUpdate);
+    if (rowOf(currentItem) >= 0)
+        selectionModel->setCurrentIndex(ListBoxModel->index(rowOf(currentItem)), QItemSelectionModel::NoUpdate);
     selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
-    ListBox->verticalScrollBar()->setValue(scrollValue);
 
     if (!SearchString.isEmpty()) {
         TSearchWalk walk { pressF3flag, FocusOnNextFoundItem, 0, 0 };
