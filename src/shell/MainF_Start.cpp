@@ -14,6 +14,7 @@
 #include "shell/WindowPlacement.h"
 #include "util/WorkingFolders.h"
 #include "windows/AboutF.h"
+#include "windows/Mnemonics.h"
 #include "windows/OptionsF.h"
 
 #include <QAction>
@@ -166,17 +167,20 @@ void TMainForm::ApplyLanguage(bool onCreate)
     auto form = [&lang](int id) { return lang.Get(lsMainForm, QString::number(id)); };
 
     TitleLabel->setText(form(10110));
-    ToolsMenu->setTitle(menu(11150));
     OptionsAction->setText(menu(11151));
     LanguageMenu->setTitle(menu(11152));
-    HelpMenu->setTitle(menu(11160));
+    // the language texts carry no mnemonics: give the menu bar's some, so that Alt+letter opens them
+    const QStringList menuTitles = WithMnemonics({ menu(11150), menu(11320), menu(11350), menu(11160) });
+    ToolsMenu->setTitle(menuTitles[0]);
+    FileMenu->setTitle(menuTitles[1]);
+    ActionMenu->setTitle(menuTitles[2]);
+    HelpMenu->setTitle(menuTitles[3]);
     HomePageAction->setText(menu(11161));
     SupportAction->setText(menu(11162));
     HelpCentreAction->setText(menu(11163));
     AboutAction->setText(FillTextPattern(menu(11330), { QStringLiteral("Clipwell") }));
     GoButton->setText(form(10119));
     GoOneButton->setText(form(10119));
-    FileMenu->setTitle(menu(11320));
     StartAction->setText(menu(11310));
     StopAction->setText(menu(11311));
     PlayAction->setText(menu(11312));
@@ -187,7 +191,6 @@ void TMainForm::ApplyLanguage(bool onCreate)
     SelectAllAction->setText(menu(11317));
     OpenInBrowserAction->setText(menu(11318));
     AddFromClipboardAction->setText(menu(11319));
-    ActionMenu->setTitle(menu(11350));
     LNG_START_ALL_MENU = menu(11351);
     LNG_PAUSE_ALL_MENU = menu(11352);
     SearchAction->setText(menu(11353));

@@ -231,6 +231,11 @@ TEST_F(MainFormTest, ListCommandsFollowTheCurrentRowAndGroupCommandsCountTheList
     EXPECT_EQ(window->PauseAllAction->text(), "Pause all");
     EXPECT_FALSE(window->PauseAllAction->isEnabled());
     EXPECT_EQ(window->StatusBarLabel->text(), "   Items: 3");
+    // Alt and a letter open each menu of the bar
+    EXPECT_EQ(window->ToolsMenu->title(), "&Tools");
+    EXPECT_EQ(window->FileMenu->title(), "&File");
+    EXPECT_EQ(window->ActionMenu->title(), "&Action");
+    EXPECT_EQ(window->HelpMenu->title(), "&Help");
 }
 
 TEST_F(MainFormTest, DeleteWithFileMovesTheFileToTheTrashAndRemembersAnAlmostEmptyList)
