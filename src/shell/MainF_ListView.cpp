@@ -10,13 +10,12 @@
 #include "shell/ListActionRules.h"
 #include "shell/SearchWalk.h"
 #include "util/AtomicFile.h"
-#include "util/ProductSite.h"
+#include "util/ShellExecute.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -25,7 +24,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -33,8 +31,6 @@ namespace {
 
 constexpr int MaxAddressesOpenedInBrowser = 20;
 constexpr int FewRowsLeft = 5;
-
-void OpenThroughDesktop(const QString& fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); }
 
 // The commands act on the current row, but assistive technology selects rows without moving it:
 // a current row outside the selection moves to the first selected row.
@@ -276,7 +272,10 @@ void TMainForm::PlayActionExecute()
     }
 }
 
-void TMainForm::OpenFile(const QString& fileName) { OpenThroughDesktop(fileName); }
+void TMainForm::OpenFile(const QString& fileName)
+{
+    ShellExecuteFile(fileName, QString(), QFileInfo(fileName).absolutePath(), 1);
+}
 
 void TMainForm::OpenFolderActionExecute()
 {
@@ -325,7 +324,7 @@ void TMainForm::OpenInBrowserActionExecute()
         const TDownloadFileData* item = ListBoxModel->ItemAt(row);
         if (!item || item->URL.isEmpty())
             continue;
-        QDesktopServices::openUrl(QUrl(item->URL));
+        ShellExecuteFile(item->URL, QString(), QString(), 1);
         if (++opened >= MaxAddressesOpenedInBrowser)
             break;
     }
@@ -448,5 +447,3 @@ void TMainForm::SearchActionExecute()
     SearchForm->LNG_SEARCH_RESULT = Language->Get(lsOtherForms, QStringLiteral("17120"));
     SearchForm->ShowSearchForm(x() + width() - SearchForm->width() - 125, y() + PanelTop->height() + 55);
 }
-
-void TMainForm::OpenSitePage(const QString& path) { QDesktopServices::openUrl(QUrl(ProductSiteUrl(path))); }
