@@ -254,6 +254,7 @@ private:
     QList<int> SelectedRows() const;
     TDownloadFileData* CurrentItem() const;
     void RebuildKeepingSelection();
+    void OpenSitePage(const QString& path);
 
     std::unique_ptr<TWorkRegistry> MyReg;
     std::unique_ptr<TMyProgramOptions> Options;

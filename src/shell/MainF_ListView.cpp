@@ -10,12 +10,13 @@
 #include "shell/ListActionRules.h"
 #include "shell/SearchWalk.h"
 #include "util/AtomicFile.h"
-#include "util/ShellExecute.h"
+#include "util/ProductSite.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -31,6 +33,8 @@ namespace {
 
 constexpr int MaxAddressesOpenedInBrowser = 20;
 constexpr int FewRowsLeft = 5;
+
+void OpenThroughDesktop(const QString& fileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); }
 
 // The commands act on the current row, but assistive technology selects rows without moving it:
 // a current row outside the selection moves to the first selected row.
@@ -272,10 +276,7 @@ void TMainForm::PlayActionExecute()
     }
 }
 
-void TMainForm::OpenFile(const QString& fileName)
-{
-    ShellExecuteFile(fileName, QString(), QFileInfo(fileName).absolutePath(), 1);
-}
+void TMainForm::OpenFile(const QString& fileName) { OpenThroughDesktop(fileName); }
 
 void TMainForm::OpenFolderActionExecute()
 {
@@ -324,7 +325,7 @@ void TMainForm::OpenInBrowserActionExecute()
         const TDownloadFileData* item = ListBoxModel->ItemAt(row);
         if (!item || item->URL.isEmpty())
             continue;
-        ShellExecuteFile(item->URL, QString(), QString(), 1);
+        QDesktopServices::openUrl(QUrl(item->URL));
         if (++opened >= MaxAddressesOpenedInBrowser)
             break;
     }
@@ -447,3 +448,5 @@ void TMainForm::SearchActionExecute()
     SearchForm->LNG_SEARCH_RESULT = Language->Get(lsOtherForms, QStringLiteral("17120"));
     SearchForm->ShowSearchForm(x() + width() - SearchForm->width() - 125, y() + PanelTop->height() + 55);
 }
+
+void TMainForm::OpenSitePage(const QString& path) { QDesktopServices::openUrl(QUrl(ProductSiteUrl(path))); }

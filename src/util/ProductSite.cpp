@@ -1,7 +1,5 @@
 #include "util/ProductSite.h"
 
-#include "util/ShellExecute.h"
-
 #include <QtGlobal>
 
 namespace {
@@ -26,5 +24,3 @@ QString ProductSiteUrl(const QString& path)
         return SiteRoot() + path;
     return SiteRoot() + QLatin1Char('/') + path;
 }
-
-void OpenProductSitePage(const QString& path) { ShellExecuteFile(ProductSiteUrl(path), QString(), QString(), 1); }

@@ -7,6 +7,7 @@
 #include "windows/CenterOnOwnerForm.h"
 #include "windows/LinkButton.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -24,6 +26,8 @@ constexpr int ClientHeight = 400;
 const QString ProgramName = QStringLiteral("Clipwell");
 // shown until a tool answers
 const QString VersionPending = QStringLiteral("…");
+
+void OpenSitePage(const QString& path) { QDesktopServices::openUrl(QUrl(ProductSiteUrl(path))); }
 
 // The background: a light wash, the program's icon and its name.
 void PaintBackground(QPainter& painter, const QRect& area)
@@ -76,7 +80,7 @@ TAboutForm::TAboutForm(
     QFont updateFont = CheckForUpdateLabel->font();
     updateFont.setBold(false);
     CheckForUpdateLabel->setFont(updateFont);
-    connect(CheckForUpdateLabel, &QPushButton::clicked, this, [] { OpenProductSitePage(QStringLiteral("/history/")); });
+    connect(CheckForUpdateLabel, &QPushButton::clicked, this, [] { OpenSitePage(QStringLiteral("/history/")); });
 
     InstallUpdateButton = new QPushButton(this);
     connect(InstallUpdateButton, &QPushButton::clicked, this, [this] {
@@ -86,10 +90,10 @@ TAboutForm::TAboutForm(
 
     PrivacyLabel = NewLinkButton(this);
     PrivacyLabel->setFont(updateFont);
-    connect(PrivacyLabel, &QPushButton::clicked, this, [] { OpenProductSitePage(QStringLiteral("/privacy/")); });
+    connect(PrivacyLabel, &QPushButton::clicked, this, [] { OpenSitePage(QStringLiteral("/privacy/")); });
 
     HomePageLabel = NewLinkButton(this);
-    connect(HomePageLabel, &QPushButton::clicked, this, [] { OpenProductSitePage(QString()); });
+    connect(HomePageLabel, &QPushButton::clicked, this, [] { OpenSitePage(QString()); });
 
     YTDLToolLabel = new QLabel(this);
     FFMPEGToolLabel = new QLabel(this);
