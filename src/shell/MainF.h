@@ -254,7 +254,6 @@ private:
     QList<int> SelectedRows() const;
     TDownloadFileData* CurrentItem() const;
     void RebuildKeepingSelection();
-    void OpenSitePage(const QString& path);
 
     std::unique_ptr<TWorkRegistry> MyReg;
     std::unique_ptr<TMyProgramOptions> Options;

@@ -2,6 +2,8 @@
 #include "shell/DownloadListModel.h"
 #include "shell/MainF.h"
 
+#include "util/ProductSite.h"
+
 #include "i18n/Language.h"
 #include "shell/URLPanelPictures.h"
 
@@ -229,9 +231,9 @@ void TMainForm::CreateActions()
     SearchAction = NewAction(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { SearchActionExecute(); });
     SearchNextAction = NewAction(QKeySequence(Qt::Key_F3), [this] { PressF3(); });
     ExitAction = NewAction(QKeySequence::Quit, [this] { close(); });
-    HelpCentreAction = NewAction(QKeySequence::HelpContents, [this] { OpenSitePage(QStringLiteral("/help/")); });
-    HomePageAction = NewAction(QKeySequence(), [this] { OpenSitePage(QStringLiteral("/")); });
-    SupportAction = NewAction(QKeySequence(), [this] { OpenSitePage(QStringLiteral("/contact/")); });
+    HelpCentreAction = NewAction(QKeySequence::HelpContents, [this] { OpenProductSitePage(QStringLiteral("/help/")); });
+    HomePageAction = NewAction(QKeySequence(), [this] { OpenProductSitePage(QStringLiteral("/")); });
+    SupportAction = NewAction(QKeySequence(), [this] { OpenProductSitePage(QStringLiteral("/contact/")); });
     AboutAction = NewAction(QKeySequence(), [this] { AboutActionExecute(); });
 }
 
@@ -269,7 +271,7 @@ void TMainForm::CreateMenus()
     for (const QString& network : networks) {
         QAction* link = HelpMenu->addAction(network);
         const QString path = QStringLiteral("/social/") + network.toLower() + QLatin1Char('/');
-        connect(link, &QAction::triggered, this, [this, path] { OpenSitePage(path); });
+        connect(link, &QAction::triggered, this, [this, path] { OpenProductSitePage(path); });
     }
     HelpMenu->addSeparator();
     HelpMenu->addAction(AboutAction);

@@ -10,7 +10,6 @@
 #include "shell/ListActionRules.h"
 #include "shell/SearchWalk.h"
 #include "util/AtomicFile.h"
-#include "util/ProductSite.h"
 
 #include <QAction>
 #include <QApplication>
@@ -448,5 +447,3 @@ void TMainForm::SearchActionExecute()
     SearchForm->LNG_SEARCH_RESULT = Language->Get(lsOtherForms, QStringLiteral("17120"));
     SearchForm->ShowSearchForm(x() + width() - SearchForm->width() - 125, y() + PanelTop->height() + 55);
 }
-
-void TMainForm::OpenSitePage(const QString& path) { QDesktopServices::openUrl(QUrl(ProductSiteUrl(path))); }

@@ -1,5 +1,7 @@
 #include "util/ProductSite.h"
 
+#include <QDesktopServices>
+#include <QUrl>
 #include <QtGlobal>
 
 namespace {
@@ -24,3 +26,5 @@ QString ProductSiteUrl(const QString& path)
         return SiteRoot() + path;
     return SiteRoot() + QLatin1Char('/') + path;
 }
+
+void OpenProductSitePage(const QString& path) { QDesktopServices::openUrl(QUrl(ProductSiteUrl(path))); }

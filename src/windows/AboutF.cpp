@@ -7,7 +7,6 @@
 #include "windows/CenterOnOwnerForm.h"
 #include "windows/LinkButton.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -15,7 +14,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -26,8 +24,6 @@ constexpr int ClientHeight = 400;
 const QString ProgramName = QStringLiteral("Clipwell");
 // shown until a tool answers
 const QString VersionPending = QStringLiteral("…");
-
-void OpenSitePage(const QString& path) { QDesktopServices::openUrl(QUrl(ProductSiteUrl(path))); }
 
 // The background: a light wash, the program's icon and its name.
 void PaintBackground(QPainter& painter, const QRect& area)
@@ -80,7 +76,7 @@ TAboutForm::TAboutForm(
     QFont updateFont = CheckForUpdateLabel->font();
     updateFont.setBold(false);
     CheckForUpdateLabel->setFont(updateFont);
-    connect(CheckForUpdateLabel, &QPushButton::clicked, this, [] { OpenSitePage(QStringLiteral("/history/")); });
+    connect(CheckForUpdateLabel, &QPushButton::clicked, this, [] { OpenProductSitePage(QStringLiteral("/history/")); });
 
     InstallUpdateButton = new QPushButton(this);
     connect(InstallUpdateButton, &QPushButton::clicked, this, [this] {
@@ -90,10 +86,10 @@ TAboutForm::TAboutForm(
 
     PrivacyLabel = NewLinkButton(this);
     PrivacyLabel->setFont(updateFont);
-    connect(PrivacyLabel, &QPushButton::clicked, this, [] { OpenSitePage(QStringLiteral("/privacy/")); });
+    connect(PrivacyLabel, &QPushButton::clicked, this, [] { OpenProductSitePage(QStringLiteral("/privacy/")); });
 
     HomePageLabel = NewLinkButton(this);
-    connect(HomePageLabel, &QPushButton::clicked, this, [] { OpenSitePage(QString()); });
+    connect(HomePageLabel, &QPushButton::clicked, this, [] { OpenProductSitePage(QString()); });
 
     YTDLToolLabel = new QLabel(this);
     FFMPEGToolLabel = new QLabel(this);
