@@ -6,6 +6,7 @@
 #include "util/TextFormat.h"
 #include "util/UiThread.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -98,9 +99,10 @@ void THTTPThread::Post(const QString& _URL, const QString& _postStringListAsStri
 }
 
 void THTTPThread::GetFile(const QString& _URL, const QString& _SaveToFile, TOnGetSuccess _GetSuccess,
-    const QString& _ProxyXMLStr, const QString& _CookieStr)
+    const QString& _ProxyXMLStr, const QString& _CookieStr, const QString& _ExpectedSha256)
 {
     SaveToFile = _SaveToFile;
+    ExpectedSha256 = _ExpectedSha256.trimmed().toLower().toLatin1();
     GetSuccess = std::move(_GetSuccess);
     Start(qtGetFile, _URL, _ProxyXMLStr, _CookieStr);
 }
@@ -182,11 +184,15 @@ void THTTPThread::Execute()
         case qtGetFile: {
             // the data goes to a temporary file that replaces SaveToFile only when it is whole
             QSaveFile file(SaveToFile);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
             bool ok = file.open(QIODevice::WriteOnly);
             if (ok) {
-                const THttpClient::TBodySink sink
-                    = [&file](const char* data, size_t size) { return file.write(data, qint64(size)) == qint64(size); };
-                ok = client.Perform(URL, sink, errorText) && file.commit();
+                const THttpClient::TBodySink sink = [&file, &hash](const char* data, size_t size) {
+                    hash.addData(QByteArrayView(data, qsizetype(size)));
+                    return file.write(data, qint64(size)) == qint64(size);
+                };
+                ok = client.Perform(URL, sink, errorText)
+                    && (ExpectedSha256.isEmpty() || hash.result().toHex() == ExpectedSha256) && file.commit();
             }
             if (!ok) {
                 file.cancelWriting();

@@ -24,8 +24,10 @@ public:
     void Get(const QString& _URL, TOnGetSuccess _GetSuccess, const QString& _ProxyXMLStr, const QString& _CookieStr);
     void Post(const QString& _URL, const QString& _postStringListAsString, TOnPostSuccess _PostSuccess,
         const QString& _ProxyXMLStr, const QString& _CookieStr);
+    // With _ExpectedSha256 (hex) the file is kept only when its SHA-256 is that one: anything else is
+    // reported and cleaned up like a failed download, so that nothing unverified is ever offered.
     void GetFile(const QString& _URL, const QString& _SaveToFile, TOnGetSuccess _GetSuccess,
-        const QString& _ProxyXMLStr, const QString& _CookieStr);
+        const QString& _ProxyXMLStr, const QString& _CookieStr, const QString& _ExpectedSha256 = QString());
 
 private:
     ~THTTPThread() = default;
@@ -36,6 +38,7 @@ private:
     queryType qType = qtGet;
     QString URL;
     QString SaveToFile;
+    QByteArray ExpectedSha256;
     QStringList PostParamStringList;
     TOnGetSuccess GetSuccess;
     TOnPostSuccess PostSuccess;

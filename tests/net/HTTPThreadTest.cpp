@@ -6,6 +6,7 @@
 #include "support/Wait.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,9 +50,16 @@ std::shared_ptr<TReply> Post(const QString& url, const QString& fields)
     return Run([&](THTTPThread* worker, TOnGetSuccess handler) { worker->Post(url, fields, handler, {}, {}); });
 }
 
-std::shared_ptr<TReply> GetFile(const QString& url, const QString& fileName)
+std::shared_ptr<TReply> GetFile(const QString& url, const QString& fileName, const QString& expectedSha256 = {})
 {
-    return Run([&](THTTPThread* worker, TOnGetSuccess handler) { worker->GetFile(url, fileName, handler, {}, {}); });
+    return Run([&](THTTPThread* worker, TOnGetSuccess handler) {
+        worker->GetFile(url, fileName, handler, {}, {}, expectedSha256);
+    });
+}
+
+QString Sha256Hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
@@ -147,15 +155,18 @@ TEST_F(HTTPThreadTest, GetFileStoresTheWholeBody)
     const struct {
         const char* name;
         QString path;
+        QString expectedSha256;
     } cases[] = {
-        { "direct", "/data.bin" },
-        { "after redirects", "/redirect/2?to=/data.bin" },
-        { "slow body", "/data.bin?rate=200000" },
+        { "direct", "/data.bin", {} },
+        { "after redirects", "/redirect/2?to=/data.bin", {} },
+        { "slow body", "/data.bin?rate=200000", {} },
+        { "checksum matches", "/data.bin", Sha256Hex(Payload) },
+        { "checksum in capitals", "/data.bin?rate=200000", Sha256Hex(Payload).toUpper() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString fileName = Out.filePath("data.bin");
-        const auto reply = GetFile(Server->Url(c.path), fileName);
+        const auto reply = GetFile(Server->Url(c.path), fileName, c.expectedSha256);
         EXPECT_EQ(reply->result, "File downloaded to " + fileName);
         EXPECT_EQ(reply->error, "");
         QFile file(fileName);
@@ -175,6 +186,7 @@ TEST_F(HTTPThreadTest, FailedGetFileLeavesNoFile)
         QString url;
         QString fileName;
         bool earlierFile;
+        QString expectedSha256 = {};
     } cases[] = {
         { "not found", Server->Url("/status/404"), Out.filePath("a.bin"), false },
         { "not found over an earlier file", Server->Url("/status/404"), Out.filePath("b.bin"), true },
@@ -182,6 +194,9 @@ TEST_F(HTTPThreadTest, FailedGetFileLeavesNoFile)
         { "missing folder", Server->Url("/data.bin"), Out.filePath("missing/d.bin"), false },
         { "nobody listening", QString("http://127.0.0.1:%1/x").arg(test::FreeLoopbackPort()), Out.filePath("e.bin"),
             false },
+        { "other checksum", Server->Url("/data.bin"), Out.filePath("f.bin"), true, Sha256Hex("other bytes") },
+        { "checksum of a truncated body", Server->Url("/data.bin"), Out.filePath("g.bin"), false,
+            Sha256Hex(Payload.left(Payload.size() - 1)) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +205,7 @@ TEST_F(HTTPThreadTest, FailedGetFileLeavesNoFile)
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
             earlier.write("old");
         }
-        const auto reply = GetFile(c.url, c.fileName);
+        const auto reply = GetFile(c.url, c.fileName, c.expectedSha256);
         EXPECT_EQ(reply->result, "Error download to " + c.fileName);
         EXPECT_EQ(reply->error, "");
         EXPECT_FALSE(QFile::exists(c.fileName));
