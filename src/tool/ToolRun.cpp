@@ -6,8 +6,15 @@
 #include "util/AtomicFile.h"
 
 #include <QFile>
+#include <QSet>
+
+#include <mutex>
 
 namespace {
+
+// The groups of the runs started and not yet ended, of every thread.
+std::mutex liveRunsGuard;
+QSet<qint64> liveRuns;
 
 struct TRunRecord {
     qint64 Pgid = 0;
@@ -68,6 +75,10 @@ qint64 StartToolRun(const QString& commandFileName)
     const qint64 pid = StartCommandFile(commandFileName);
     if (pid <= 0)
         return 0;
+    {
+        const std::lock_guard lock(liveRunsGuard);
+        liveRuns.insert(pid);
+    }
     TRunRecord record;
     record.Pgid = pid;
     record.BootID = CurrentBootID();
@@ -84,10 +95,20 @@ void EndToolRun(const QString& commandFileName, qint64 pid)
 {
     if (pid <= 0)
         return;
+    {
+        const std::lock_guard lock(liveRunsGuard);
+        liveRuns.remove(pid);
+    }
     UnwatchProcessGroup(pid);
     const QString recordFileName = ToolRunRecordFileName(commandFileName);
     TRunRecord record;
     // A later run of the same command file keeps its own record.
     if (ReadRunRecord(recordFileName, record) && record.Pgid == pid)
         QFile::remove(recordFileName);
+}
+
+bool AnyToolRunActive()
+{
+    const std::lock_guard lock(liveRunsGuard);
+    return !liveRuns.isEmpty();
 }

@@ -26,3 +26,7 @@ qint64 StartToolRun(const QString& commandFileName);
 
 // The run's process group has gone (ended or killed): forgets the run.
 void EndToolRun(const QString& commandFileName, qint64 pid);
+
+// Whether a tool started here is still running: a download, an information request or a listing.
+// A tool file is replaced only while none is, so that no run sees it change under it.
+bool AnyToolRunActive();

@@ -142,4 +142,25 @@ TEST_F(ToolRunTest, TheNextStartStopsTheToolAnEarlierRunLeftBehindFirst)
     EXPECT_FALSE(QFile::exists(ToolRunRecordFileName(commandFile)));
 }
 
+// The tool files are replaced only while nothing runs: every run counts until its own end.
+TEST_F(ToolRunTest, ARunCountsAsActiveUntilItsEnd)
+{
+    ASSERT_FALSE(AnyToolRunActive());
+    const QString download = CommandFile(QStringLiteral("1.cmd"));
+    const QString information = CommandFile(QStringLiteral("2f.cmd"));
+    const qint64 first = StartRun(download, "exec sleep 300");
+    const qint64 second = StartRun(information, "exec sleep 300");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_TRUE(AnyToolRunActive());
+
+    KillProcessGroup(first);
+    EndToolRun(download, first);
+    EndToolRun(download, first);
+    EXPECT_TRUE(AnyToolRunActive()) << "an end counted twice, or for the wrong run";
+    KillProcessGroup(second);
+    EndToolRun(information, second);
+    EXPECT_FALSE(AnyToolRunActive());
+}
+
 }
