@@ -28,7 +28,6 @@ constexpr int MaxImageErrorsForRetry = 3;
 
 TDownloadFileData::TDownloadFileData(int _ID, int _ListIndex, TDownloadFileList* _Owner, const QString& _AppDataDir)
     : AppDataDir(_AppDataDir)
-    , ytDlFileName(ToolProgramPath(_AppDataDir, QStringLiteral("yt-dlp")))
     , Owner(_Owner)
     , ListIndex(_ListIndex)
     , ID(_ID)
@@ -225,4 +224,9 @@ void TDownloadFileData::OnGetImageFromURLAsyncEnd(const QString& resultText)
         if (ErrorsGetImageAsyncCounter < MaxImageErrorsForRetry)
             CanGetThumbnailImgAsync = true;
     }
+}
+
+QString TDownloadFileData::YtdlProgram() const
+{
+    return ytDlFileName.isEmpty() ? ToolProgramPath(AppDataDir, QStringLiteral("yt-dlp")) : ytDlFileName;
 }

@@ -41,7 +41,10 @@ public:
     QString FileNameLC;
     QString ShortFileNameLC;
     TOnGetFormatsSuccess OnGetFormatsSuccess;
+    // The yt-dlp this item runs; empty for the program's, looked up at each run so that a tool
+    // replaced by an update is the one the next run takes.
     QString ytDlFileName;
+    QString YtdlProgram() const;
     QString ytDlOutFN;
     int LocalTimerTag = 0;
     // Set while a download worker exists; the worker frees itself after reporting.

@@ -228,8 +228,7 @@ void TDownloadFileData::StartDownload()
     subtitleInput.LastUserSubtitle = options.LastUserSubtitle;
     subtitleInput.DesiredSubtitle = options.DesiredSubtitle;
 
-    const QString program
-        = ytDlFileName.isEmpty() ? ToolProgramPath(AppDataDir, QStringLiteral("yt-dlp")) : ytDlFileName;
+    const QString program = YtdlProgram();
     const QString commandFileName = ItemTempFileName(AppDataDir, ID, QStringLiteral(".cmd"));
     const QString progressFileName = ItemTempFileName(AppDataDir, ID, QStringLiteral(".ytdp"));
     const QString commandLine = BuildCommandLine(program,

@@ -70,7 +70,8 @@ void TDownloadFileData::InitiateGetFormats(const TOnGetFormatsSuccess& _OnGetFor
     }
     if (YTDLConsoleHandle != 0)
         return;
-    if (!ToolIsAvailable(ytDlFileName)) {
+    const QString program = YtdlProgram();
+    if (!ToolIsAvailable(program)) {
         HaveError = GetFormatsToolMissingError;
         report();
         return;
@@ -84,7 +85,7 @@ void TDownloadFileData::InitiateGetFormats(const TOnGetFormatsSuccess& _OnGetFor
     QStringList switches = ProgramOptions().GetProxySwitchesForYtdl();
     switches << QStringLiteral("--skip-download") << QStringLiteral("--dump-json") << QStringLiteral("--encoding")
              << QStringLiteral("utf-8") << QStringLiteral("--all-subs");
-    const QString commandLine = BuildCommandLine(ytDlFileName, switches, URL, ytDlOutFN);
+    const QString commandLine = BuildCommandLine(program, switches, URL, ytDlOutFN);
     qint64 pid = 0;
     if (WriteCommandFile(commandFileName, commandLine))
         pid = StartToolRun(commandFileName);

@@ -92,7 +92,7 @@ TEST_F(DownloadItem, StartsPausedWithAClearRing)
     EXPECT_TRUE(Item->CanDrawURLImageOnMainForm);
     EXPECT_FALSE(Item->CanGetThumbnailImgAsync);
     EXPECT_EQ(Item->CalcSpeed(), 0);
-    EXPECT_FALSE(Item->ytDlFileName.isEmpty());
+    EXPECT_FALSE(Item->YtdlProgram().isEmpty());
 }
 
 TEST_F(DownloadItem, ToolCanBeChosenThroughTheEnvironment)
@@ -100,7 +100,7 @@ TEST_F(DownloadItem, ToolCanBeChosenThroughTheEnvironment)
     const QByteArray old = qgetenv("CLIPWELL_YTDLP");
     const bool hadOld = qEnvironmentVariableIsSet("CLIPWELL_YTDLP");
     qputenv("CLIPWELL_YTDLP", "/opt/tools/yt-dlp-test");
-    EXPECT_EQ(NewItem(13)->ytDlFileName, QStringLiteral("/opt/tools/yt-dlp-test"));
+    EXPECT_EQ(NewItem(13)->YtdlProgram(), QStringLiteral("/opt/tools/yt-dlp-test"));
     if (hadOld)
         qputenv("CLIPWELL_YTDLP", old);
     else

@@ -547,7 +547,7 @@ TEST_F(InformationRequest, KnownFormatsAreReportedWithoutAsking)
 TEST_F(InformationRequest, MissingToolIsReportedAtOnce)
 {
     const QString missingTools[] = { AppDataDir + QStringLiteral("no-such-yt-dlp"),
-        QStringLiteral("clipwell-no-such-tool-on-path"), AppDataDir + QStringLiteral("temp"), QString() };
+        QStringLiteral("clipwell-no-such-tool-on-path"), AppDataDir + QStringLiteral("temp") };
     for (const QString& tool : missingTools) {
         SCOPED_TRACE(tool.toStdString());
         HandlerCalls = 0;
