@@ -34,6 +34,11 @@ THttpClient::THttpClient(const QString& proxyXMLStr, const QString& cookieStr)
     curl_easy_setopt(Client, CURLOPT_MAXREDIRS, 15L);
     curl_easy_setopt(Client, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(Client, CURLOPT_SSL_VERIFYHOST, 2L);
+    // CLIPWELL_CA_FILE trusts the authorities of that file instead of the system's: a company's
+    // own mirror, or the local server of the tests. Verification stays on either way.
+    const QByteArray authorities = qgetenv("CLIPWELL_CA_FILE");
+    if (!authorities.isEmpty())
+        curl_easy_setopt(Client, CURLOPT_CAINFO, authorities.constData());
     curl_easy_setopt(Client, CURLOPT_CONNECTTIMEOUT_MS, 40000L);
     // a read time-out: give up when less than a byte a second arrived for 50 s
     curl_easy_setopt(Client, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -4,6 +4,7 @@
 #include "support/ProxyServers.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
+#include "util/HomeSandbox.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -211,6 +212,23 @@ TEST_F(HTTPThreadTest, FailedGetFileLeavesNoFile)
         EXPECT_FALSE(QFile::exists(c.fileName));
     }
     EXPECT_EQ(QDir(Out.path()).entryList(QDir::Files), QStringList {}) << "no temporary left";
+}
+
+TEST_F(HTTPThreadTest, CertificateOfATrustedAuthorityIsTakenAndOthersRefused)
+{
+    test::TTestHttpServer https(test::TTestHttpServer::TOptions { Root.path(), 0, true });
+    ASSERT_TRUE(https.IsRunning()) << https.Error().toStdString();
+    test::THomeSandbox environment;
+    const QString fileName = Out.filePath("trusted.bin");
+    environment.SetVariable("CLIPWELL_CA_FILE", https.CertificateFile().toUtf8());
+    EXPECT_EQ(
+        GetFile(https.HttpsUrl("/data.bin"), fileName, Sha256Hex(Payload))->result, "File downloaded to " + fileName);
+
+    test::TTestHttpServer other(test::TTestHttpServer::TOptions { Root.path(), 0, true });
+    ASSERT_TRUE(other.IsRunning()) << other.Error().toStdString();
+    const QString refusedName = Out.filePath("refused.bin");
+    EXPECT_EQ(GetFile(other.HttpsUrl("/data.bin"), refusedName)->result, "Error download to " + refusedName);
+    EXPECT_FALSE(QFile::exists(refusedName));
 }
 
 TEST(ApplyProxySettings, AServerlessProxyTextConfiguresNothing)

@@ -42,6 +42,9 @@ public:
     QString HttpUrl(const QString& path) const;
     QString HttpsUrl(const QString& path) const;
 
+    // The server's certificate (PEM): trusting it lets a verifying client in.
+    QString CertificateFile() const { return WorkDir.filePath("cert.pem"); }
+
     // The request lines seen so far, such as "GET /status/404" (targets without the query).
     QStringList Requests();
 
