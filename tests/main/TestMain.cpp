@@ -17,6 +17,12 @@ int main(int argc, char** argv)
     // English texts whatever language the machine speaks.
     qputenv("LC_ALL", "C.UTF-8");
     qunsetenv("LANGUAGE");
+    // The program looks for updates on the product site and yt-dlp's release host; a test that
+    // wants that names its own local server, every other one looks where nothing answers.
+    for (const char* site : { "CLIPWELL_SITE", "CLIPWELL_YTDLP_RELEASES" }) {
+        if (qEnvironmentVariableIsEmpty(site))
+            qputenv(site, "https://127.0.0.1:9");
+    }
     TTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
