@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev
-    libcurl4-openssl-dev libsimdjson-dev
+    libcurl4-openssl-dev libsimdjson-dev libarchive-dev
     yt-dlp ffmpeg python3
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth desktop-file-utils dbus-daemon at-spi2-core python3-pyatspi
