@@ -1,5 +1,6 @@
 #include "util/WorkingFolders.h"
 
+#include "util/InstallerVersion.h"
 #include "util/SystemHelpers.h"
 
 #include <QCoreApplication>
@@ -17,8 +18,11 @@ namespace {
 
 #ifdef Q_OS_WIN
 const QString EXECUTABLE_SUFFIX = QStringLiteral(".exe");
+const QString INSTALLER_SUFFIX = QStringLiteral(".exe");
 #else
 const QString EXECUTABLE_SUFFIX;
+// the update is the program's Debian package
+const QString INSTALLER_SUFFIX = QStringLiteral(".deb");
 #endif
 
 // Every item asks for the tool when it is made, and a list holds thousands: the search of PATH is
@@ -55,7 +59,7 @@ void DeleteStaleInstaller(const QString& installerFileName)
 {
     if (!QFileInfo::exists(installerFileName))
         return;
-    const double installerVersion = VersionTextToNumber(GetFileVersionStr(installerFileName));
+    const double installerVersion = VersionTextToNumber(GetInstallerVersionStr(installerFileName));
     if (!(installerVersion > VersionTextToNumber(APP_VERSION_STR)))
         QFile::remove(installerFileName);
 }
@@ -93,7 +97,7 @@ TWorkingFolders SetUpWorkingFolders(const QString& downloadsDir)
 
     folders.YTDLFileName = ToolProgramPath(folders.AppDataDir, "yt-dlp");
     folders.FFMPEG_FILENAME = ToolProgramPath(folders.AppDataDir, "ffmpeg");
-    folders.UPDATE_FILENAME = folders.AppDataDir + "temp/clipwell_update.exe";
+    folders.UPDATE_FILENAME = folders.AppDataDir + "temp/clipwell_update" + INSTALLER_SUFFIX;
 
     DeleteStaleInstaller(folders.UPDATE_FILENAME);
     // the tool's predecessor, left behind by old installations

@@ -16,7 +16,7 @@ struct TWorkingFolders {
     QString AppDataDir; // RootAppDataDir + "Clipwell/", or ProgrammDir when there is no such folder
     QString YTDLFileName; // the yt-dlp to run (see ToolProgramPath)
     QString FFMPEG_FILENAME; // the ffmpeg to run
-    QString UPDATE_FILENAME; // AppDataDir + "temp/clipwell_update.exe", the downloaded installer
+    QString UPDATE_FILENAME; // AppDataDir + "temp/clipwell_update.deb" (".exe" on Windows), the downloaded installer
 };
 
 // Sets the paths, creates temp/, temp/pl/, lists/, img/ and the downloads folder, deletes an

@@ -1,4 +1,5 @@
 #include "util/WorkingFolders.h"
+#include "util/DebPackageBuilder.h"
 #include "util/HomeSandbox.h"
 #include "util/PEImageBuilder.h"
 #include "util/TestFiles.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-using test::TPEVersion;
+using test::BuildDebPackage;
 
 bool Touch(const QString& fileName) { return test::WriteBytes(fileName, "x"); }
 
@@ -60,7 +61,7 @@ TEST(SetUpWorkingFolders, MakesThePerUserFoldersAndPaths)
     EXPECT_EQ(folders.ProgrammDir, QCoreApplication::applicationDirPath() + "/");
     EXPECT_EQ(folders.RootAppDataDir, sandbox.DataHome() + "/");
     EXPECT_EQ(folders.AppDataDir, appData);
-    EXPECT_EQ(folders.UPDATE_FILENAME, appData + "temp/clipwell_update.exe");
+    EXPECT_EQ(folders.UPDATE_FILENAME, appData + "temp/clipwell_update.deb");
     EXPECT_EQ(folders.YTDLFileName, "yt-dlp");
     EXPECT_EQ(folders.FFMPEG_FILENAME, "ffmpeg");
     for (const QString& folder :
@@ -82,26 +83,30 @@ TEST(SetUpWorkingFolders, KeepsOnlyAnInstallerNewerThanTheProgram)
 {
     struct TCase {
         const char* name;
-        std::optional<QByteArray> installer;
+        QByteArray installer;
         bool kept;
     };
     const TCase cases[] = {
-        { "newer version", test::BuildPEImage(TPEVersion { 1, 6, 0, 0 }), true },
-        { "next major version", test::BuildPEImage(TPEVersion { 2, 0, 0, 0 }), true },
-        { "same version", test::BuildPEImage(TPEVersion { 1, 5, 0, 0 }), false },
-        { "older version", test::BuildPEImage(TPEVersion { 1, 4, 0, 0 }), false },
-        { "1.10 reads as 1.1", test::BuildPEImage(TPEVersion { 1, 10, 0, 0 }), false },
-        { "a build number makes no number", test::BuildPEImage(TPEVersion { 1, 6, 0, 1 }), false },
-        { "no version information", test::BuildPEImage(std::nullopt), false },
-        { "not an executable", QByteArray("partial download"), false },
+        { "newer version", BuildDebPackage("1.6"), true },
+        { "next major version", BuildDebPackage("2.0"), true },
+        { "epoch and revision are no part of the version", BuildDebPackage("1:1.6-2"), true },
+        { "same version", BuildDebPackage("1.5"), false },
+        { "a new revision of the same version", BuildDebPackage("1.5-2"), false },
+        { "older version", BuildDebPackage("1.4"), false },
+        { "1.10 reads as 1.1", BuildDebPackage("1.10"), false },
+        { "a third part makes no number", BuildDebPackage("1.6.1"), false },
+        { "no version", BuildDebPackage(""), false },
+        { "a newer package cut short", BuildDebPackage("1.6").chopped(100), false },
+        { "not a package", "partial download", false },
+        { "a Windows installer", test::BuildPEImage(test::TPEVersion { 1, 6, 0, 0 }), false },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         test::THomeSandbox sandbox;
         ASSERT_TRUE(sandbox.IsValid());
-        const QString installer = sandbox.AppDataDir() + "temp/clipwell_update.exe";
+        const QString installer = sandbox.AppDataDir() + "temp/clipwell_update.deb";
         ASSERT_TRUE(QDir().mkpath(sandbox.AppDataDir() + "temp"));
-        ASSERT_TRUE(test::WriteBytes(installer, *c.installer));
+        ASSERT_TRUE(test::WriteBytes(installer, c.installer));
         SetUpWorkingFolders(QString());
         EXPECT_EQ(QFileInfo::exists(installer), c.kept);
     }
@@ -126,13 +131,13 @@ TEST(DeleteTemporaryFiles, RemovesToolRunFilesAndPlaylistThumbnailsOnly)
     const TWorkingFolders folders = SetUpWorkingFolders(QString());
     const QString temp = folders.AppDataDir + "temp/";
     for (const char* name : { "3.ytd", "3f.cmd", "3.cmd", "3.ytdp", "12.ytdp", "playlist.cmd", "playlist.ytdp",
-             "playlist.m3u", "OptSaveTo.hnt", "clipwell_update.exe", "pl/a.jpg", "pl/b", "pl/.c" })
+             "playlist.m3u", "OptSaveTo.hnt", "clipwell_update.deb", "pl/a.jpg", "pl/b", "pl/.c" })
         ASSERT_TRUE(Touch(temp + name));
     ASSERT_TRUE(Touch(folders.AppDataDir + "img/x.jpg"));
     ASSERT_TRUE(Touch(folders.AppDataDir + "lists/default.xml"));
 
     DeleteTemporaryFiles(folders.AppDataDir);
-    EXPECT_EQ(EntriesOf(temp), QStringList({ "OptSaveTo.hnt", "clipwell_update.exe", "pl", "playlist.m3u" }));
+    EXPECT_EQ(EntriesOf(temp), QStringList({ "OptSaveTo.hnt", "clipwell_update.deb", "pl", "playlist.m3u" }));
     EXPECT_EQ(EntriesOf(temp + "pl"), QStringList());
     EXPECT_EQ(EntriesOf(folders.AppDataDir + "img"), QStringList({ "x.jpg" }));
     EXPECT_EQ(EntriesOf(folders.AppDataDir + "lists"), QStringList({ "default.xml" }));
