@@ -7,6 +7,7 @@
 #include "windows/SearchF.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,8 @@ class TDownloadFileList;
 class TDownloadListDelegate;
 class TDownloadListModel;
 class TAboutForm;
+struct TAboutUpdateOffer;
+class TUpdateCheck;
 class TLanguage;
 class TLauncherProgress;
 class TMyProgramOptions;
@@ -47,8 +50,8 @@ class TWorkRegistry;
 // MainF_Controls (widgets, actions, menus), MainF_Start (start-up and shutdown, placement,
 // language), MainF_Timer (heartbeat and status bar), MainF_ListView (the list and its commands),
 // MainF_AddURL (the URL panel: analysing an address, GO, the clipboard, drag and drop),
-// MainF_Quality (the quality and subtitle boxes) and MainF_PlayList (listing a playlist and
-// offering its entries one at a time).
+// MainF_Quality (the quality and subtitle boxes), MainF_PlayList (listing a playlist and
+// offering its entries one at a time) and MainF_Update (updates of the program and its tools).
 class TMainForm : public QMainWindow, public IDownloadListView, public ISearchTarget {
     Q_OBJECT
 public:
@@ -109,6 +112,22 @@ public:
 
     // the quality and subtitle boxes
     void UpdateSomeControls();
+
+    // updates of the program and its tools
+    void StartUpdateCheck();
+    // uSha256 is the checksum the fetched file must have; a file without it is never kept.
+    void InitiateAppUpdate(int uType, const QString& uUrl, const QString& uVersion, const QString& uSha256);
+    void OnUpdateFileDownloaded(const QString& _URL, const QString& _ResultString, const QString& _ErrorString);
+    bool RunUpdateInstall(bool withMsg);
+    bool CheckForMoveNewYoutubeDLMod();
+    bool CheckForMoveNewFFMPEGMod();
+    TAboutUpdateOffer AboutUpdateOffer() const;
+    bool UpdateFetchRunning() const { return !UpdateFilesFetching.isEmpty(); }
+    // Seconds until the install question; 0 for none pending.
+    int NeedInitiateUpdateDecCnt = 0;
+    // A verified new tool waits beside the old one to be put in place.
+    bool CheckForMoveNewYoutubeDLModFlag = false;
+    bool CheckForMoveNewFFMPEGModFlag = false;
 
     // the list and its commands
     void UpdateItemActions();
@@ -203,6 +222,11 @@ private:
 
     // MainF_Timer
     void CheckForVanishedFiles();
+
+    // MainF_Update
+    bool CheckForMoveNewTool(const QString& toolName, bool& waitingFlag, QString& toolFileName);
+    void CountDownUpdate();
+    void CheckForMoveNewTools();
 
     // MainF_AddURL
     void ConnectURLPanel();
@@ -299,6 +323,10 @@ private:
     TPlaylistForm* PlaylistForm = nullptr;
     // Seconds left before an entry whose analysis failed is skipped; 0 for none.
     int SkipButtonTag = 0;
+
+    TUpdateCheck* UpdateCheck = nullptr;
+    // the update files being fetched
+    QSet<QString> UpdateFilesFetching;
 
     QString LNG_START_ALL_MENU;
     QString LNG_PAUSE_ALL_MENU;

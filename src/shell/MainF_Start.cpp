@@ -80,6 +80,10 @@ void TMainForm::FormCreate()
     YTDLFileName = folders.YTDLFileName;
     FFMPEG_FILENAME = folders.FFMPEG_FILENAME;
     UPDATE_FILENAME = folders.UPDATE_FILENAME;
+    // tools fetched in an earlier run may still wait to be put in place
+    CheckForMoveNewYoutubeDLModFlag = false;
+    CheckForMoveNewYoutubeDLMod();
+    CheckForMoveNewFFMPEGMod();
 
     FirstRunWork();
     LoadLanguageFile();
@@ -96,6 +100,7 @@ void TMainForm::FormCreate()
     UpdateAllListBox();
     SearchForm = new TSearchForm(this, *this);
     AboutForm = new TAboutForm(this, *Language, YTDLFileName, FFMPEG_FILENAME);
+    connect(AboutForm, &TAboutForm::InstallUpdateRequested, this, [this] { RunUpdateInstall(false); });
 
     setWindowTitle(QStringLiteral("Clipwell ") + QLatin1String(APP_VERSION_STR));
     UpdateSomeControls();
@@ -270,7 +275,11 @@ void TMainForm::OptionsActionExecute()
     UpdateSomeControls();
 }
 
-void TMainForm::AboutActionExecute() { AboutForm->exec(); }
+void TMainForm::AboutActionExecute()
+{
+    AboutForm->SetUpdateOffer(AboutUpdateOffer());
+    AboutForm->exec();
+}
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {

@@ -17,6 +17,10 @@ constexpr int VanishedFilesCheckTicks = 60;
 constexpr int PlacementCheckTicks = 20;
 constexpr int FirstReserveCopyTick = 600;
 constexpr int ReserveCopyPeriodTicks = 7200;
+constexpr int ToolSwapCheckTicks = 120;
+// 10 s after start, then once a day while the program runs
+constexpr int FirstUpdateCheckTick = 20;
+constexpr int UpdateCheckPeriodTicks = 172800;
 
 }
 
@@ -43,10 +47,16 @@ void TMainForm::TimerTimer()
         // a user's change is on disk within about a second, not only at the next periodic save
         DownloadFileList->CheckForPromptSave();
         CheckForVanishedFiles();
+        if (t % 2 == 0)
+            CountDownUpdate();
         if (t % PlacementCheckTicks == 0 && CurrentPlacementSum() != MainFormWindowSavedStatePlusPosAndSize)
             SaveFormPosition();
+        if (t % ToolSwapCheckTicks == 0)
+            CheckForMoveNewTools();
         if (t == FirstReserveCopyTick || t % ReserveCopyPeriodTicks == ReserveCopyPeriodTicks - 1)
             DownloadFileList->TryCopyDownloadListToReserve(t == FirstReserveCopyTick);
+        if (t % UpdateCheckPeriodTicks == FirstUpdateCheckTick)
+            StartUpdateCheck();
     }
     if (NeedUpdateGroupActions) {
         NeedUpdateGroupActions = false;

@@ -128,9 +128,19 @@ QString ToolProgramPath(const QString& appDataDir, const QString& toolName)
     const QString chosen = qEnvironmentVariable(ToolVariableName(toolName).toLatin1().constData());
     if (!chosen.isEmpty())
         return chosen;
-    const QString inWorkingFolder = appDataDir + toolName + EXECUTABLE_SUFFIX;
+    const QString inWorkingFolder = ToolWorkingFolderPath(appDataDir, toolName);
     if (QFileInfo(inWorkingFolder).isFile())
         return inWorkingFolder;
     const QString onPath = FindExecutableOnPath(toolName);
     return onPath.isEmpty() ? toolName : onPath;
+}
+
+QString ToolWorkingFolderPath(const QString& appDataDir, const QString& toolName)
+{
+    return appDataDir + toolName + EXECUTABLE_SUFFIX;
+}
+
+bool ToolChosenByUser(const QString& toolName)
+{
+    return !qEnvironmentVariableIsEmpty(ToolVariableName(toolName).toLatin1().constData());
 }

@@ -35,3 +35,9 @@ void DeleteTemporaryFiles(const QString& appDataDir);
 // environment variable CLIPWELL_YTDLP / CLIPWELL_FFMPEG when set, else the tool in the working
 // folder when present, else the one found on PATH (the bare name when there is none).
 QString ToolProgramPath(const QString& appDataDir, const QString& toolName);
+
+// Where the working folder holds its own copy of a tool, which updates put there.
+QString ToolWorkingFolderPath(const QString& appDataDir, const QString& toolName);
+
+// Whether the environment names the file to run for the tool; such a tool is never replaced.
+bool ToolChosenByUser(const QString& toolName);

@@ -112,6 +112,12 @@ TAboutForm::TAboutForm(
     }
 }
 
+void TAboutForm::SetToolFileNames(const QString& ytdlFileName, const QString& ffmpegFileName)
+{
+    YTDLTool.FileName = ytdlFileName;
+    FFMPEGTool.FileName = ffmpegFileName;
+}
+
 void TAboutForm::setVisible(bool visible)
 {
     // filled before the window is placed, so that it opens as it will stay

@@ -25,8 +25,10 @@ class TAboutForm : public QDialog {
 public:
     TAboutForm(QWidget* owner, const TLanguage& _Language, const QString& ytdlFileName, const QString& ffmpegFileName);
 
-    // Takes effect at the next show.
+    // Take effect at the next show.
     void SetUpdateOffer(const TAboutUpdateOffer& offer) { UpdateOffer = offer; }
+    // After an update has put a tool in the working folder, that is the one the program runs.
+    void SetToolFileNames(const QString& ytdlFileName, const QString& ffmpegFileName);
 
     QLabel* VersionLabel = nullptr;
     QPushButton* CheckForUpdateLabel = nullptr;

@@ -1,4 +1,4 @@
-#include "util/DebPackageBuilder.h"
+#include "support/DebPackageBuilder.h"
 
 #include <archive.h>
 #include <archive_entry.h>

@@ -1,5 +1,5 @@
 #include "util/InstallerVersion.h"
-#include "util/DebPackageBuilder.h"
+#include "support/DebPackageBuilder.h"
 #include "util/PEImageBuilder.h"
 #include "util/TestFiles.h"
 

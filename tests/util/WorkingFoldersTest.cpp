@@ -1,5 +1,5 @@
 #include "util/WorkingFolders.h"
-#include "util/DebPackageBuilder.h"
+#include "support/DebPackageBuilder.h"
 #include "util/HomeSandbox.h"
 #include "util/PEImageBuilder.h"
 #include "util/TestFiles.h"
