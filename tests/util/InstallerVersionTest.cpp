@@ -36,6 +36,15 @@ protected:
     QTemporaryDir folder;
 };
 
+std::vector<TArchiveMember> ManyFilesThenControl(int fileCount)
+{
+    std::vector<TArchiveMember> files;
+    for (int i = 0; i < fileCount; ++i)
+        files.push_back({ QString("./script%1").arg(i), "#!/bin/sh\n" });
+    files.push_back({ "./control", ControlFile("1.6") });
+    return files;
+}
+
 TEST_F(InstallerVersionTest, ReadsTheUpstreamVersionOfAPackage)
 {
     const QByteArray md5sums = "0123456789abcdef0123456789abcdef  usr/bin/clipwell\n";
@@ -78,6 +87,16 @@ TEST_F(InstallerVersionTest, ReadsTheUpstreamVersionOfAPackage)
         { "colon in the upstream version", { { "./control", ControlFile("1:1.6:2") } }, TCompression::Gzip, "" },
         { "control in a subfolder", { { "./DEBIAN/control", ControlFile("1.6") } }, TCompression::Gzip, "" },
         { "no control file", { { "./md5sums", md5sums } }, TCompression::Gzip, "" },
+        { "control file over 4 MiB", { { "./control", ControlFile("1.6") + QByteArray(5 << 20, '#') } },
+            TCompression::Gzip, "" },
+        { "unpacking over 4 MiB before the control file",
+            { { "./md5sums", QByteArray(5 << 20, '0') }, { "./control", ControlFile("1.6") } }, TCompression::Xz, "" },
+        { "control tarball over 4 MiB",
+            { { "./control", ControlFile("1.6") }, { "./md5sums", QByteArray(3 << 20, '0') },
+                { "./conffiles", QByteArray(2 << 20, '0') } },
+            TCompression::None, "" },
+        { "more entries than a package has before the control file", ManyFilesThenControl(70), TCompression::Gzip, "" },
+        { "as many entries as allowed", ManyFilesThenControl(63), TCompression::Gzip, "1.6" },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
