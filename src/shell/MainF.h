@@ -123,6 +123,7 @@ public:
     bool CheckForMoveNewFFMPEGMod();
     TAboutUpdateOffer AboutUpdateOffer() const;
     bool UpdateFetchRunning() const { return !UpdateFilesFetching.isEmpty(); }
+    bool UpdateCheckRunning() const;
     // Seconds until the install question; 0 for none pending.
     int NeedInitiateUpdateDecCnt = 0;
     // A verified new tool waits beside the old one to be put in place.

@@ -193,6 +193,8 @@ void TMainForm::CheckForMoveNewTools()
         CheckForMoveNewFFMPEGMod();
 }
 
+bool TMainForm::UpdateCheckRunning() const { return UpdateCheck && UpdateCheck->IsRunning(); }
+
 TAboutUpdateOffer TMainForm::AboutUpdateOffer() const
 {
     TAboutUpdateOffer offer;
