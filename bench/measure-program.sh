@@ -61,6 +61,8 @@ trap 'rm -rf "$SCRATCH"' EXIT
 use_scratch_home "$SCRATCH"
 # nothing downloads and every item has its thumbnail, so no tool should run; should one, it does nothing
 export CLIPWELL_YTDLP=/bin/false
+# the look for updates finds nothing listening and leaves the machine alone
+export CLIPWELL_SITE=https://127.0.0.1:9 CLIPWELL_YTDLP_RELEASES=https://127.0.0.1:9
 "$MAKE_LIST" --items "$ITEMS"
 
 export SCRATCH

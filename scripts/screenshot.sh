@@ -49,6 +49,8 @@ done
 TOOL
 chmod +x "$SCRATCH/yt-dlp"
 export CLIPWELL_YTDLP="$SCRATCH/yt-dlp"
+# the look for updates finds nothing listening and leaves the machine alone
+export CLIPWELL_SITE=https://127.0.0.1:9 CLIPWELL_YTDLP_RELEASES=https://127.0.0.1:9
 
 # two downloads at once, so that the third waits in the queue
 "$MAKE_LIST" --sample --max-downloads 2
