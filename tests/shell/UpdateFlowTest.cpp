@@ -180,6 +180,7 @@ TEST_F(UpdateFlow, AnInstallerAlreadyHereIsAskedForWithoutFetching)
     ShowWindow();
     const QByteArray package = test::BuildDebPackage("1.6");
     ASSERT_TRUE(Write(Window->UPDATE_FILENAME, package));
+    EXPECT_FALSE(Window->AboutUpdateOffer().Ready) << "offered before an update was signalled";
     Initiate(utApplication, Server->HttpsUrl("/never-fetched.deb"), "1.6", Sha256(package));
     EXPECT_EQ(Server->Requests(), QStringList {});
     EXPECT_EQ(Window->NeedInitiateUpdateDecCnt, 3);
