@@ -2,9 +2,9 @@
 # Builds the libFuzzer targets with clang and runs each for a while.
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [target ...]
 # Targets: fuzz_url fuzz_site_rules fuzz_xml_text fuzz_list_file fuzz_formats_json fuzz_progress_file
-# fuzz_language_file fuzz_stored_options fuzz_file_version fuzz_deb_version (all by default). Crashes
-# are written to build-fuzz/crashes/<target>/; new inputs grow build-fuzz/corpus/<target>/, seeded from
-# fuzz/corpus/<target>/.
+# fuzz_language_file fuzz_stored_options fuzz_file_version fuzz_deb_version fuzz_update_sources (all by
+# default). Crashes are written to build-fuzz/crashes/<target>/; new inputs grow
+# build-fuzz/corpus/<target>/, seeded from fuzz/corpus/<target>/.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +12,7 @@ build="$root/build-fuzz"
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=${*:-fuzz_url fuzz_site_rules fuzz_xml_text fuzz_list_file fuzz_formats_json fuzz_progress_file \
-    fuzz_language_file fuzz_stored_options fuzz_file_version fuzz_deb_version}
+    fuzz_language_file fuzz_stored_options fuzz_file_version fuzz_deb_version fuzz_update_sources}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCLIPWELL_FUZZ=ON -DCLIPWELL_TESTS=OFF >/dev/null
