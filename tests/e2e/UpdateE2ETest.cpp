@@ -3,6 +3,7 @@
 
 #include "model/DownloadFileData.h"
 #include "model/DownloadFileList.h"
+#include "support/DebPackageBuilder.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
 #include "update/UpdateManifest.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -171,6 +174,48 @@ TEST_F(UpdateE2E, ASiteWithARefusedCertificateFetchesNothing)
     EXPECT_EQ(Site->Requests(), QStringList {});
     EXPECT_FALSE(QFile::exists(WorkingTool + ".new"));
     EXPECT_FALSE(QFile::exists(WorkingTool));
+}
+
+TEST_F(UpdateE2E, ANewerProgramIsFetchedAskedForAndOfferedAgainAfterNo)
+{
+    const QByteArray package = test::BuildDebPackage("99.0");
+    ASSERT_TRUE(Write(Served.filePath("clipwell_99.0_amd64.deb"), package));
+    const QString manifest = QStringLiteral(R"({"clipwell": {"version": "99.0", "url": "%1", "sha256": "%2"}})")
+                                 .arg(Site->HttpsUrl("/clipwell_99.0_amd64.deb"),
+                                     QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex());
+    ASSERT_TRUE(QDir().mkpath(Served.filePath("install/manifest")));
+    ASSERT_TRUE(Write(Served.filePath(UpdateManifestPath().mid(1)), manifest.toUtf8()));
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+
+    ASSERT_TRUE(BeatPastUpdateCheck());
+    ASSERT_EQ(ReadAll(Window->UPDATE_FILENAME), package);
+    const int arrivedAt = Window->TickCount();
+
+    // the question, answered No from inside its own loop
+    int askedAt = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            askedAt = Window->TickCount();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    answer.start(5);
+    ASSERT_TRUE(BeatUntil([&] { return askedAt > 0; }));
+    EXPECT_LE(askedAt - arrivedAt, 8) << "about three seconds of ticks";
+    EXPECT_EQ(Window->NeedInitiateUpdateDecCnt, 86400);
+
+    bool offered = false;
+    test::TModalResponder about(Window->AboutForm, [&] {
+        offered = Window->AboutForm->InstallUpdateButton->isVisible()
+            && Window->AboutForm->CheckForUpdateLabel->text().contains("99.0");
+        QTest::keyClick(Window->AboutForm, Qt::Key_Escape);
+    });
+    Window->AboutAction->trigger();
+    ASSERT_TRUE(about.Opened());
+    EXPECT_TRUE(offered);
 }
 
 }
