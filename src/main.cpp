@@ -1,3 +1,4 @@
+#include "net/DetachedThread.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ToolWatchdog.h"
@@ -11,6 +12,9 @@
 #include <memory>
 
 namespace {
+
+// A look for updates or a thumbnail may still be under way; its transfer gives up within a second.
+constexpr int WorkerFinishMs = 3000;
 
 // Start-up is measured from outside as the time until the list has been painted once: with
 // CLIPWELL_EXIT_AFTER_FIRST_PAINT set, the window then closes itself the way a user closes it.
@@ -67,5 +71,6 @@ int main(int argc, char** argv)
     MainForm->show();
     const int exitCode = app.exec();
     MainForm.reset();
+    FinishDetachedThreads(WorkerFinishMs);
     return exitCode;
 }

@@ -1,11 +1,18 @@
 #include "net/HttpClient.h"
 
+#include "net/DetachedThread.h"
 #include "net/HTTPThread.h"
 #include "util/TextFormat.h"
 
 #include <curl/curl.h>
 
 namespace {
+
+// Gives up the transfer once the program is ending.
+int AbortWhenStopping(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return DetachedThreadsStopping() ? 1 : 0;
+}
 
 // curl_global_init is not safe to race with other threads, so it runs once, under the guard of a
 // function-local static, before the first client exists.
@@ -48,6 +55,9 @@ THttpClient::THttpClient(const QString& proxyXMLStr, const QString& cookieStr)
     curl_easy_setopt(Client, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(Client, CURLOPT_WRITEFUNCTION, &THttpClient::OnBody);
     curl_easy_setopt(Client, CURLOPT_WRITEDATA, this);
+    // called about once a second even while connecting, so that the program's end is not held up
+    curl_easy_setopt(Client, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(Client, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopping);
     // no proxy from the environment: without a configured one the connection is direct, and a
     // configured one is used for every host, the local machine included
     curl_easy_setopt(Client, CURLOPT_PROXY, "");

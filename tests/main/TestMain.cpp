@@ -5,6 +5,8 @@ using TTestApplication = QApplication;
 #include <QGuiApplication>
 using TTestApplication = QGuiApplication;
 #endif
+#include "net/DetachedThread.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -25,5 +27,8 @@ int main(int argc, char** argv)
     }
     TTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // a worker a test left behind must not be tearing down while the program does
+    FinishDetachedThreads(10000);
+    return result;
 }

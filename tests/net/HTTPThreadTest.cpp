@@ -1,5 +1,7 @@
 #include "net/HTTPThread.h"
 
+#include "net/DetachedThread.h"
+
 #include "ServedFolderFixture.h"
 #include "support/ProxyServers.h"
 #include "support/TestHttpServer.h"
@@ -229,6 +231,24 @@ TEST_F(HTTPThreadTest, CertificateOfATrustedAuthorityIsTakenAndOthersRefused)
     const QString refusedName = Out.filePath("refused.bin");
     EXPECT_EQ(GetFile(other.HttpsUrl("/data.bin"), refusedName)->result, "Error download to " + refusedName);
     EXPECT_FALSE(QFile::exists(refusedName));
+}
+
+TEST_F(HTTPThreadTest, AtTheEndATransferUnderWayGivesUpAndReports)
+{
+    auto reply = std::make_shared<TReply>();
+    (new THTTPThread())
+        ->Get(Server->Url("/slow/100000000?rate=1000"),
+            [reply](const QString&, const QString&, const QString& _ErrorString) {
+                reply->error = _ErrorString;
+                reply->done = true;
+            },
+            {}, {});
+    ASSERT_TRUE(test::WaitUntil([&] { return !Server->Requests().isEmpty(); }));
+    EXPECT_TRUE(FinishDetachedThreads(10000)) << "the transfer went on";
+    EXPECT_TRUE(reply->done);
+    EXPECT_FALSE(reply->error.isEmpty());
+    // and the next request runs as usual
+    EXPECT_EQ(Get(Server->Url("/status/200"))->error, "");
 }
 
 TEST(ApplyProxySettings, AServerlessProxyTextConfiguresNothing)
