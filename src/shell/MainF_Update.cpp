@@ -14,6 +14,7 @@
 #include "util/WorkingFolders.h"
 #include "windows/AboutF.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
@@ -29,6 +30,9 @@ const QString FFMPEGToolName = QStringLiteral("ffmpeg");
 constexpr int QuestionAfterDownloadSecs = 4;
 constexpr int QuestionForPresentInstallerSecs = 3;
 constexpr int QuestionAgainAfterSecs = 86400;
+// the installer last declined, and when, so that a restart does not ask again at once
+const QString DeclinedVersionKey = QStringLiteral("UpdateDeclinedVersion");
+const QString DeclinedAtKey = QStringLiteral("UpdateDeclinedAt");
 
 }
 
@@ -37,8 +41,12 @@ void TMainForm::StartUpdateCheck()
     if (!UpdateCheck) {
         UpdateCheck = new TUpdateCheck(this);
         connect(UpdateCheck, &TUpdateCheck::UpdatesChosen, this, [this](const QList<TUpdateSignal>& updates) {
-            for (const TUpdateSignal& update : updates)
-                InitiateAppUpdate(update.Type, update.Url, update.Version, update.Sha256);
+            const TDeclinedUpdate declined { MyReg->ReadStringPar(DeclinedVersionKey),
+                MyReg->ReadStringPar(DeclinedAtKey).toLongLong() };
+            for (const TUpdateSignal& update : updates) {
+                if (!IsRecentlyDeclined(update, declined, QDateTime::currentSecsSinceEpoch()))
+                    InitiateAppUpdate(update.Type, update.Url, update.Version, update.Sha256);
+            }
         });
     }
     TUpdateCheckSources sources;
@@ -178,8 +186,14 @@ void TMainForm::CountDownUpdate()
         --NeedInitiateUpdateDecCnt;
     } else if (NeedInitiateUpdateDecCnt == 1 && isVisible() && isActiveWindow()) {
         NeedInitiateUpdateDecCnt = 0;
-        if (!RunUpdateInstall(true))
+        const QString offeredVersion = GetInstallerVersionStr(UPDATE_FILENAME);
+        if (!RunUpdateInstall(true)) {
             NeedInitiateUpdateDecCnt = QuestionAgainAfterSecs;
+            if (!offeredVersion.isEmpty()) {
+                MyReg->WriteStringPar(DeclinedVersionKey, offeredVersion);
+                MyReg->WriteStringPar(DeclinedAtKey, QString::number(QDateTime::currentSecsSinceEpoch()));
+            }
+        }
     }
 }
 

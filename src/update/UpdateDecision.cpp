@@ -32,6 +32,15 @@ TUpdateSignal SignalFor(TUpdateType type, const TUpdateOffer& offer)
 
 }
 
+bool IsRecentlyDeclined(const TUpdateSignal& update, const TDeclinedUpdate& declined, qint64 nowSecs)
+{
+    constexpr qint64 DaySecs = 86400;
+    const qint64 since = nowSecs - declined.AtSecs;
+    // a clock set back counts as a day gone by rather than as a longer wait
+    return update.Type == utApplication && !declined.Version.isEmpty() && update.Version == declined.Version
+        && since >= 0 && since < DaySecs;
+}
+
 QList<TUpdateSignal> ChooseUpdates(const TUpdateManifest& manifest, const std::optional<TUpdateOffer>& ytdlpRelease,
     const TInstalledVersions& installed)
 {

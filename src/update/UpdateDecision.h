@@ -35,6 +35,14 @@ struct TUpdateSignal {
     bool operator==(const TUpdateSignal&) const = default;
 };
 
+// An installer the user said No to: the same version is not offered again within a day, not even
+// after a restart, whose look for updates would otherwise ask at once.
+struct TDeclinedUpdate {
+    QString Version;
+    qint64 AtSecs = 0; // seconds since the epoch
+};
+bool IsRecentlyDeclined(const TUpdateSignal& update, const TDeclinedUpdate& declined, qint64 nowSecs);
+
 // The updates to start: each thing whose offer is newer than what runs here. A version that cannot
 // be read on either side starts nothing, except a tool that is missing or broken, which is fetched.
 // yt-dlp comes from the manifest when it names yt-dlp, else from yt-dlp's own release channel.

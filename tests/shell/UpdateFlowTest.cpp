@@ -1,5 +1,6 @@
 #include "model/DownloadFileList.h"
 #include "platform/ProcessGroup.h"
+#include "settings/RegWork.h"
 #include "shell/MainF.h"
 #include "support/DebPackageBuilder.h"
 #include "support/FakeTool.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -300,6 +302,38 @@ TEST_F(UpdateFlow, YtdlWithoutAnAddressRunsTheToolsOwnUpdate)
     EXPECT_TRUE(test::WaitUntil([&] { return !test::FakeToolArguments(fakeTool).isEmpty(); }));
     EXPECT_EQ(test::FakeToolArguments(fakeTool), QStringList { "-U" });
     EXPECT_EQ(Server->Requests(), QStringList {});
+}
+
+TEST_F(UpdateFlow, ANoHoldsTheInstallerBackForADayAcrossARestart)
+{
+    const QByteArray package = test::BuildDebPackage("99.0");
+    ASSERT_TRUE(QDir().mkpath(Served.filePath("install/manifest")));
+    const QString manifest = QStringLiteral(R"({"clipwell": {"version": "99.0", "url": "%1", "sha256": "%2"}})")
+                                 .arg(Serve("clipwell.deb", package), Sha256(package));
+    ASSERT_TRUE(Write(Served.filePath(UpdateManifestPath().mid(1)), manifest.toUtf8()));
+    Home.SetVariable("CLIPWELL_SITE", Server->HttpsUrl(QString()).toUtf8());
+    const auto look = [this] {
+        Window->StartUpdateCheck();
+        return test::WaitUntil(
+            [this] { return !Window->UpdateCheckRunning() && !Window->UpdateFetchRunning(); }, 60000);
+    };
+
+    OpenWindow();
+    ShowWindow();
+    ASSERT_TRUE(look());
+    ASSERT_EQ(Window->NeedInitiateUpdateDecCnt, 4);
+    TMessageBoxAnswer no(QMessageBox::No);
+    Tick(8);
+    ASSERT_TRUE(no.Text);
+
+    OpenWindow();
+    ASSERT_TRUE(look());
+    EXPECT_EQ(Window->NeedInitiateUpdateDecCnt, 0) << "asked again right after the restart";
+
+    const qint64 dayAndASecondAgo = QDateTime::currentSecsSinceEpoch() - 86401;
+    Window->Registry()->WriteStringPar("UpdateDeclinedAt", QString::number(dayAndASecondAgo));
+    ASSERT_TRUE(look());
+    EXPECT_EQ(Window->NeedInitiateUpdateDecCnt, 3) << "the installer kept from before is offered again";
 }
 
 TEST_F(UpdateFlow, TheHeartbeatLooksForUpdatesTenSecondsAfterStart)

@@ -93,4 +93,29 @@ TEST(ChooseUpdates, PassesTheOffersAddressVersionAndChecksumOn)
     EXPECT_EQ(updates[0], (TUpdateSignal { utYtdl, release.Url, release.Version, release.Sha256 }));
 }
 
+TEST(IsRecentlyDeclined, HoldsTheDeclinedInstallerBackForADay)
+{
+    constexpr qint64 now = 1'800'000'000;
+    const TUpdateSignal installer { utApplication, "https://example.test/c.deb", "1.6", QString(64, u'a') };
+    TUpdateSignal tool = installer;
+    tool.Type = utYtdl;
+    const struct {
+        const char* name;
+        TUpdateSignal update;
+        TDeclinedUpdate declined;
+        bool held;
+    } cases[] = {
+        { "declined an hour ago", installer, { "1.6", now - 3600 }, true },
+        { "declined a day ago", installer, { "1.6", now - 86400 }, false },
+        { "another version declined", installer, { "1.5", now - 60 }, false },
+        { "nothing declined", installer, {}, false },
+        { "the clock set back since", installer, { "1.6", now + 3600 }, false },
+        { "a tool is never held", tool, { "1.6", now - 60 }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsRecentlyDeclined(c.update, c.declined, now), c.held);
+    }
+}
+
 }
