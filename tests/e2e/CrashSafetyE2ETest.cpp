@@ -3,6 +3,7 @@
 #include "ToolE2ETest.h"
 
 #include "model/DownloadFileList.h"
+#include "support/TestFiles.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -199,11 +200,8 @@ TEST_F(CrashSafetyE2E, TheRestartStopsAToolThatOutlivedTheProgramBeforeItsOwnSta
     ASSERT_FALSE(ytdlp.isEmpty());
     // Python keeps SIGINT ignored when it starts with it ignored, so this is yt-dlp deaf to a stop.
     const QString stubborn = AppDataDir + QStringLiteral("stubborn-yt-dlp");
-    QFile script(stubborn);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\ntrap '' INT TERM\nexec '" + QFile::encodeName(ytdlp) + "' \"$@\"\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(test::WriteExecutable(
+        stubborn, "#!/bin/sh\ntrap '' INT TERM\nexec '" + QFile::encodeName(ytdlp) + "' \"$@\"\n"));
     QProcessEnvironment stubbornEnvironment = Environment;
     stubbornEnvironment.insert(QStringLiteral("CLIPWELL_YTDLP"), stubborn);
 

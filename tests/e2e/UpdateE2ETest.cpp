@@ -4,6 +4,7 @@
 #include "model/DownloadFileData.h"
 #include "model/DownloadFileList.h"
 #include "support/DebPackageBuilder.h"
+#include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
 #include "update/UpdateManifest.h"
@@ -12,7 +13,6 @@
 #include "windows/ModalResponder.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -31,18 +31,6 @@ namespace media = test::media;
 using media::ToolTimeoutMs;
 
 constexpr int FirstUpdateCheckTick = 20;
-
-bool Write(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The real window and yt-dlp, with the product site on loopback HTTPS offering a newer yt-dlp: a
 // script that answers its version and hands everything else to the real tool, noting each run.
@@ -70,17 +58,16 @@ protected:
                   "if [ \"$1\" = --version ]; then echo 2099.01.01; exit 0; fi\n"
                   "echo \"$*\" >> '"
             + QFile::encodeName(Marker) + "'\nexec '" + QFile::encodeName(realTool) + "' \"$@\"\n";
-        ASSERT_TRUE(Write(Served.filePath("yt-dlp"), NewTool));
+        ASSERT_TRUE(test::WriteBytes(Served.filePath("yt-dlp"), NewTool));
         WorkingTool = ToolWorkingFolderPath(Window->AppDataDir, "yt-dlp");
     }
 
     void OfferNewTool(const QByteArray& checksumOf)
     {
         const QString manifest = QStringLiteral(R"({"yt-dlp": {"version": "2099.01.01", "url": "%1", "sha256": "%2"}})")
-                                     .arg(Site->HttpsUrl("/yt-dlp"),
-                                         QCryptographicHash::hash(checksumOf, QCryptographicHash::Sha256).toHex());
+                                     .arg(Site->HttpsUrl("/yt-dlp"), test::Sha256Hex(checksumOf));
         ASSERT_TRUE(QDir().mkpath(Served.filePath("install/manifest")));
-        ASSERT_TRUE(Write(Served.filePath(UpdateManifestPath().mid(1)), manifest.toUtf8()));
+        ASSERT_TRUE(test::WriteBytes(Served.filePath(UpdateManifestPath().mid(1)), manifest.toUtf8()));
     }
 
     // Beats the heartbeat on every poll until the condition holds.
@@ -121,7 +108,7 @@ TEST_F(UpdateE2E, ANewerYtdlpIsPutInPlaceOnceNoDownloadRunsAndRunsTheNextRequest
     ASSERT_TRUE(BeatUntil([item] { return item->State == dsDownloading; }));
 
     ASSERT_TRUE(BeatPastUpdateCheck());
-    EXPECT_EQ(ReadAll(WorkingTool + ".new"), NewTool) << "fetched beside the working folder's tool";
+    EXPECT_EQ(test::ReadBytes(WorkingTool + ".new"), NewTool) << "fetched beside the working folder's tool";
     EXPECT_TRUE(Window->CheckForMoveNewYoutubeDLModFlag);
     bool swappedWhileDownloading = false;
     ASSERT_TRUE(BeatUntil([&] {
@@ -132,7 +119,7 @@ TEST_F(UpdateE2E, ANewerYtdlpIsPutInPlaceOnceNoDownloadRunsAndRunsTheNextRequest
     ASSERT_EQ(int(item->State), int(dsDownloaded));
 
     ASSERT_TRUE(BeatUntil([&] { return !Window->CheckForMoveNewYoutubeDLModFlag; }));
-    EXPECT_EQ(ReadAll(WorkingTool), NewTool);
+    EXPECT_EQ(test::ReadBytes(WorkingTool), NewTool);
     EXPECT_FALSE(QFile::exists(WorkingTool + ".new"));
     EXPECT_EQ(Window->YTDLFileName, WorkingTool);
 
@@ -141,7 +128,7 @@ TEST_F(UpdateE2E, ANewerYtdlpIsPutInPlaceOnceNoDownloadRunsAndRunsTheNextRequest
     Window->URLEdit->setText(Media->Url(media::DirectMp4));
     ASSERT_TRUE(test::WaitUntil([this] { return Window->QualityComboBox->count() > 0; }, ToolTimeoutMs))
         << Window->TitleLabel->text().toStdString();
-    EXPECT_TRUE(ReadAll(Marker).contains("--dump-json")) << ReadAll(Marker).constData();
+    EXPECT_TRUE(test::ReadBytes(Marker).contains("--dump-json")) << test::ReadBytes(Marker).constData();
 
     // and the about window names it
     QString toolLine;
@@ -179,18 +166,17 @@ TEST_F(UpdateE2E, ASiteWithARefusedCertificateFetchesNothing)
 TEST_F(UpdateE2E, ANewerProgramIsFetchedAskedForAndOfferedAgainAfterNo)
 {
     const QByteArray package = test::BuildDebPackage("99.0");
-    ASSERT_TRUE(Write(Served.filePath("clipwell_99.0_amd64.deb"), package));
+    ASSERT_TRUE(test::WriteBytes(Served.filePath("clipwell_99.0_amd64.deb"), package));
     const QString manifest = QStringLiteral(R"({"clipwell": {"version": "99.0", "url": "%1", "sha256": "%2"}})")
-                                 .arg(Site->HttpsUrl("/clipwell_99.0_amd64.deb"),
-                                     QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex());
+                                 .arg(Site->HttpsUrl("/clipwell_99.0_amd64.deb"), test::Sha256Hex(package));
     ASSERT_TRUE(QDir().mkpath(Served.filePath("install/manifest")));
-    ASSERT_TRUE(Write(Served.filePath(UpdateManifestPath().mid(1)), manifest.toUtf8()));
+    ASSERT_TRUE(test::WriteBytes(Served.filePath(UpdateManifestPath().mid(1)), manifest.toUtf8()));
     Window->show();
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
 
     ASSERT_TRUE(BeatPastUpdateCheck());
-    ASSERT_EQ(ReadAll(Window->UPDATE_FILENAME), package);
+    ASSERT_EQ(test::ReadBytes(Window->UPDATE_FILENAME), package);
     const int arrivedAt = Window->TickCount();
 
     // the question, answered No from inside its own loop

@@ -1,6 +1,7 @@
 #include "Placeholders.h"
 
 #include "i18n/Language.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,12 +51,6 @@ std::map<QString, QString> Entries(const QStringList& lines)
 }
 
 QStringList ShippedFiles() { return QDir(LanguageFolder).entryList({ QStringLiteral("*.lng") }, QDir::Files); }
-
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class ShippedLanguages : public ::testing::Test {
 protected:
@@ -110,7 +105,7 @@ TEST_F(ShippedLanguages, NoTextHoldsTheCommentMarker)
 {
     for (const QString& file : ShippedFiles()) {
         SCOPED_TRACE(file.toStdString());
-        const QString content = QStringDecoder(QStringDecoder::Utf8).decode(ReadAll(LanguageFolder + file));
+        const QString content = QStringDecoder(QStringDecoder::Utf8).decode(test::ReadBytes(LanguageFolder + file));
         for (const QString& line : content.split(QLatin1Char('\n'))) {
             if (EntryLine.match(line.trimmed()).hasMatch()) {
                 EXPECT_FALSE(line.contains(QLatin1String("//"))) << line.toStdString();
@@ -125,7 +120,7 @@ TEST_F(ShippedLanguages, FilesBeyondAsciiCarryAByteOrderMarkAndDecodeCleanly)
 {
     for (const QString& file : ShippedFiles()) {
         SCOPED_TRACE(file.toStdString());
-        const QByteArray bytes = ReadAll(LanguageFolder + file);
+        const QByteArray bytes = test::ReadBytes(LanguageFolder + file);
         ASSERT_FALSE(bytes.isEmpty());
         const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
         if (ascii)

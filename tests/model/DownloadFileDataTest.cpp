@@ -5,6 +5,7 @@
 #include "platform/ProcessGroup.h"
 #include "settings/ProgramOptions.h"
 #include "sites/URL.h"
+#include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
 #include "tool/YTDLThread.h"
@@ -71,9 +72,7 @@ protected:
 
     static void WriteBytes(const QString& fileName, const QByteArray& bytes)
     {
-        QFile file(fileName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(test::WriteBytes(fileName, bytes));
     }
 
     QTemporaryDir Dir;

@@ -4,6 +4,7 @@
 #include "model/IDownloadListView.h"
 #include "settings/ProgramOptions.h"
 #include "support/ProcessProbe.h"
+#include "support/TestFiles.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -104,11 +105,7 @@ protected:
             QDir().mkpath(AppDataDir + QLatin1String(folder));
         QDir().mkpath(Gate);
         const QString tool = Dir.path() + QStringLiteral("/fake-yt-dlp");
-        QFile script(tool);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QByteArray(FakeToolScript).replace("@GATE@", Gate.toUtf8()));
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        ASSERT_TRUE(test::WriteExecutable(tool, QByteArray(FakeToolScript).replace("@GATE@", Gate.toUtf8())));
         qputenv("CLIPWELL_YTDLP", tool.toUtf8());
         Options.DownloadsDir = Dir.path() + QStringLiteral("/dl/");
         Options.UseHostNameAsSubfolder = false;

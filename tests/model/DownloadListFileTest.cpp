@@ -2,6 +2,7 @@
 
 #include "model/ListFileFormat.h"
 #include "settings/RegWork.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,18 +14,9 @@ namespace {
 
 using test::TFakeListView;
 
-QByteArray ReadBytes(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadBytes;
 
-void WriteBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+void WriteBytes(const QString& fileName, const QByteArray& bytes) { ASSERT_TRUE(test::WriteBytes(fileName, bytes)); }
 
 QByteArray Utf16(const QString& text) { return EncodeListFileText(text); }
 

@@ -4,12 +4,12 @@
 
 #include "ServedFolderFixture.h"
 #include "support/ProxyServers.h"
+#include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
 #include "util/HomeSandbox.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,11 +58,6 @@ std::shared_ptr<TReply> GetFile(const QString& url, const QString& fileName, con
     return Run([&](THTTPThread* worker, TOnGetSuccess handler) {
         worker->GetFile(url, fileName, handler, {}, {}, expectedSha256);
     });
-}
-
-QString Sha256Hex(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
@@ -163,8 +158,8 @@ TEST_F(HTTPThreadTest, GetFileStoresTheWholeBody)
         { "direct", "/data.bin", {} },
         { "after redirects", "/redirect/2?to=/data.bin", {} },
         { "slow body", "/data.bin?rate=200000", {} },
-        { "checksum matches", "/data.bin", Sha256Hex(Payload) },
-        { "checksum in capitals", "/data.bin?rate=200000", Sha256Hex(Payload).toUpper() },
+        { "checksum matches", "/data.bin", test::Sha256Hex(Payload) },
+        { "checksum in capitals", "/data.bin?rate=200000", test::Sha256Hex(Payload).toUpper() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,9 +192,9 @@ TEST_F(HTTPThreadTest, FailedGetFileLeavesNoFile)
         { "missing folder", Server->Url("/data.bin"), Out.filePath("missing/d.bin"), false },
         { "nobody listening", QString("http://127.0.0.1:%1/x").arg(test::FreeLoopbackPort()), Out.filePath("e.bin"),
             false },
-        { "other checksum", Server->Url("/data.bin"), Out.filePath("f.bin"), true, Sha256Hex("other bytes") },
+        { "other checksum", Server->Url("/data.bin"), Out.filePath("f.bin"), true, test::Sha256Hex("other bytes") },
         { "checksum of a truncated body", Server->Url("/data.bin"), Out.filePath("g.bin"), false,
-            Sha256Hex(Payload.left(Payload.size() - 1)) },
+            test::Sha256Hex(Payload.left(Payload.size() - 1)) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +218,8 @@ TEST_F(HTTPThreadTest, CertificateOfATrustedAuthorityIsTakenAndOthersRefused)
     test::THomeSandbox environment;
     const QString fileName = Out.filePath("trusted.bin");
     environment.SetVariable("CLIPWELL_CA_FILE", https.CertificateFile().toUtf8());
-    EXPECT_EQ(
-        GetFile(https.HttpsUrl("/data.bin"), fileName, Sha256Hex(Payload))->result, "File downloaded to " + fileName);
+    EXPECT_EQ(GetFile(https.HttpsUrl("/data.bin"), fileName, test::Sha256Hex(Payload))->result,
+        "File downloaded to " + fileName);
 
     test::TTestHttpServer other(test::TTestHttpServer::TOptions { Root.path(), 0, true });
     ASSERT_TRUE(other.IsRunning()) << other.Error().toStdString();

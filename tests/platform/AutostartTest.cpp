@@ -1,6 +1,7 @@
 #include "platform/Autostart.h"
 
 #include "support/DesktopFileValidator.h"
+#include "support/TestFiles.h"
 #include "util/HomeSandbox.h"
 
 #include <QDir>
@@ -11,12 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray EntryFor(const QByteArray& execLine)
 {
@@ -60,7 +55,7 @@ TEST_F(AutostartTest, WriteReplaceAndRemoveTouchOnlyTheEntry)
 {
     const QString entry = AutostartDir() + "/clipwell.desktop";
     ASSERT_TRUE(WriteAutostartEntry(QStringLiteral("/opt/clipwell/clipwell")));
-    EXPECT_EQ(ReadAll(entry), EntryFor("/opt/clipwell/clipwell -autorun"));
+    EXPECT_EQ(test::ReadBytes(entry), EntryFor("/opt/clipwell/clipwell -autorun"));
     ExpectValidDesktopEntry(entry);
 
     QFile other(AutostartDir() + "/other.desktop");
@@ -68,7 +63,7 @@ TEST_F(AutostartTest, WriteReplaceAndRemoveTouchOnlyTheEntry)
     other.close();
 
     ASSERT_TRUE(WriteAutostartEntry(QStringLiteral("/usr/local/bin/clipwell")));
-    EXPECT_EQ(ReadAll(entry), EntryFor("/usr/local/bin/clipwell -autorun"));
+    EXPECT_EQ(test::ReadBytes(entry), EntryFor("/usr/local/bin/clipwell -autorun"));
     const QStringList both { "clipwell.desktop", "other.desktop" };
     EXPECT_EQ(QDir(AutostartDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name), both);
 
@@ -98,7 +93,7 @@ TEST_F(AutostartTest, ExecQuotesThePathAsDesktopEntriesRequire)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         ASSERT_TRUE(WriteAutostartEntry(QString::fromUtf8(c.path)));
-        EXPECT_EQ(ReadAll(entry), EntryFor(c.exec));
+        EXPECT_EQ(test::ReadBytes(entry), EntryFor(c.exec));
         ExpectValidDesktopEntry(entry);
     }
 }
@@ -124,11 +119,11 @@ TEST_F(AutostartTest, ReadOnlyFolderKeepsTheOldEntry)
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
     ASSERT_TRUE(WriteAutostartEntry(QStringLiteral("/opt/clipwell/clipwell")));
-    const QByteArray before = ReadAll(AutostartDir() + "/clipwell.desktop");
+    const QByteArray before = test::ReadBytes(AutostartDir() + "/clipwell.desktop");
     ASSERT_TRUE(QFile::setPermissions(AutostartDir(), QFile::ReadOwner | QFile::ExeOwner));
     EXPECT_FALSE(WriteAutostartEntry(QStringLiteral("/usr/local/bin/clipwell")));
     EXPECT_FALSE(RemoveAutostartEntry());
-    EXPECT_EQ(ReadAll(AutostartDir() + "/clipwell.desktop"), before);
+    EXPECT_EQ(test::ReadBytes(AutostartDir() + "/clipwell.desktop"), before);
     QFile::setPermissions(AutostartDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

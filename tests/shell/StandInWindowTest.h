@@ -4,6 +4,7 @@
 #include "model/DownloadFileData.h"
 #include "platform/ProcessGroup.h"
 #include "shell/MainF.h"
+#include "support/TestFiles.h"
 #include "support/Wait.h"
 #include "util/HomeSandbox.h"
 
@@ -33,11 +34,7 @@ protected:
         Gate = tools.path() + QStringLiteral("/gate");
         ASSERT_TRUE(QDir().mkpath(Gate));
         const QString toolFile = tools.path() + QStringLiteral("/fake-yt-dlp");
-        QFile script(toolFile);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QByteArray(toolScript).replace("@GATE@", Gate.toUtf8()));
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        ASSERT_TRUE(test::WriteExecutable(toolFile, QByteArray(toolScript).replace("@GATE@", Gate.toUtf8())));
         home.SetVariable("CLIPWELL_YTDLP", toolFile.toUtf8());
         QGuiApplication::clipboard()->clear();
         Window = std::make_unique<TMainForm>();

@@ -5,6 +5,7 @@
 #include "support/DebPackageBuilder.h"
 #include "support/FakeTool.h"
 #include "support/OpenedUrls.h"
+#include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
 #include "tool/CommandFile.h"
@@ -17,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -37,23 +37,6 @@
 namespace {
 
 constexpr int ToolSwapCheckTicks = 120;
-
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool Write(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString Sha256(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
 
 // Answers the next message box with the given button and keeps its text.
 class TMessageBoxAnswer {
@@ -118,7 +101,7 @@ protected:
 
     QString Serve(const QString& name, const QByteArray& bytes)
     {
-        EXPECT_TRUE(Write(Served.filePath(name), bytes));
+        EXPECT_TRUE(test::WriteBytes(Served.filePath(name), bytes));
         return Server->HttpsUrl(QStringLiteral("/") + name);
     }
 
@@ -148,8 +131,8 @@ TEST_F(UpdateFlow, AFetchedInstallerIsOfferedAboutThreeSecondsLaterAndNoWaitsADa
     OpenWindow();
     ShowWindow();
     const QByteArray package = test::BuildDebPackage("1.6");
-    Initiate(utApplication, Serve("clipwell_1.6_amd64.deb", package), "1.6", Sha256(package));
-    ASSERT_EQ(ReadAll(Window->UPDATE_FILENAME), package);
+    Initiate(utApplication, Serve("clipwell_1.6_amd64.deb", package), "1.6", test::Sha256Hex(package));
+    ASSERT_EQ(test::ReadBytes(Window->UPDATE_FILENAME), package);
     EXPECT_EQ(Window->NeedInitiateUpdateDecCnt, 4);
 
     TMessageBoxAnswer no(QMessageBox::No);
@@ -181,9 +164,9 @@ TEST_F(UpdateFlow, AnInstallerAlreadyHereIsAskedForWithoutFetching)
     OpenWindow();
     ShowWindow();
     const QByteArray package = test::BuildDebPackage("1.6");
-    ASSERT_TRUE(Write(Window->UPDATE_FILENAME, package));
+    ASSERT_TRUE(test::WriteBytes(Window->UPDATE_FILENAME, package));
     EXPECT_FALSE(Window->AboutUpdateOffer().Ready) << "offered before an update was signalled";
-    Initiate(utApplication, Server->HttpsUrl("/never-fetched.deb"), "1.6", Sha256(package));
+    Initiate(utApplication, Server->HttpsUrl("/never-fetched.deb"), "1.6", test::Sha256Hex(package));
     EXPECT_EQ(Server->Requests(), QStringList {});
     EXPECT_EQ(Window->NeedInitiateUpdateDecCnt, 3);
 
@@ -197,16 +180,16 @@ TEST_F(UpdateFlow, AnInstallerAlreadyHereIsAskedForWithoutFetching)
 TEST_F(UpdateFlow, AnInstallerOfAnotherVersionIsReplaced)
 {
     OpenWindow();
-    ASSERT_TRUE(Write(Window->UPDATE_FILENAME, test::BuildDebPackage("1.6")));
+    ASSERT_TRUE(test::WriteBytes(Window->UPDATE_FILENAME, test::BuildDebPackage("1.6")));
     const QByteArray newer = test::BuildDebPackage("1.7");
-    Initiate(utApplication, Serve("clipwell_1.7_amd64.deb", newer), "1.7", Sha256(newer));
-    EXPECT_EQ(ReadAll(Window->UPDATE_FILENAME), newer);
+    Initiate(utApplication, Serve("clipwell_1.7_amd64.deb", newer), "1.7", test::Sha256Hex(newer));
+    EXPECT_EQ(test::ReadBytes(Window->UPDATE_FILENAME), newer);
     EXPECT_EQ(Window->NeedInitiateUpdateDecCnt, 4);
 }
 
 TEST_F(UpdateFlow, NothingUnverifiedIsKeptOffered)
 {
-    ASSERT_TRUE(Write(WorkingTool("yt-dlp"), "#!/bin/sh\necho old\n"));
+    ASSERT_TRUE(test::WriteBytes(WorkingTool("yt-dlp"), "#!/bin/sh\necho old\n"));
     OpenWindow();
     const struct {
         const char* name;
@@ -221,14 +204,14 @@ TEST_F(UpdateFlow, NothingUnverifiedIsKeptOffered)
     const QString url = Serve("tampered", tampered);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Initiate(c.type, url, "1.6", Sha256(test::BuildDebPackage("1.6")));
+        Initiate(c.type, url, "1.6", test::Sha256Hex(test::BuildDebPackage("1.6")));
         EXPECT_FALSE(QFile::exists(c.target));
     }
     EXPECT_EQ(Server->Requests().size(), 3);
     EXPECT_EQ(Window->NeedInitiateUpdateDecCnt, 0);
     EXPECT_FALSE(Window->CheckForMoveNewYoutubeDLModFlag);
     EXPECT_FALSE(Window->CheckForMoveNewFFMPEGModFlag);
-    EXPECT_EQ(ReadAll(WorkingTool("yt-dlp")), "#!/bin/sh\necho old\n");
+    EXPECT_EQ(test::ReadBytes(WorkingTool("yt-dlp")), "#!/bin/sh\necho old\n");
     EXPECT_EQ(QDir(Home.AppDataDir()).entryList(QDir::Files), QStringList { "yt-dlp" }) << "no temporary left";
 }
 
@@ -241,8 +224,8 @@ TEST_F(UpdateFlow, ANewToolWaitsUntilNoToolRuns)
     ASSERT_GT(run, 0);
 
     const QByteArray tool = "#!/bin/sh\necho 2099.01.01\n";
-    Initiate(utYtdl, Serve("yt-dlp", tool), "2099.01.01", Sha256(tool));
-    EXPECT_EQ(ReadAll(WorkingTool("yt-dlp") + ".new"), tool);
+    Initiate(utYtdl, Serve("yt-dlp", tool), "2099.01.01", test::Sha256Hex(tool));
+    EXPECT_EQ(test::ReadBytes(WorkingTool("yt-dlp") + ".new"), tool);
     EXPECT_TRUE(Window->CheckForMoveNewYoutubeDLModFlag);
     Tick(ToolSwapCheckTicks);
     EXPECT_TRUE(QFile::exists(WorkingTool("yt-dlp") + ".new")) << "swapped while a tool ran";
@@ -253,7 +236,7 @@ TEST_F(UpdateFlow, ANewToolWaitsUntilNoToolRuns)
     EXPECT_TRUE(Window->CheckForMoveNewYoutubeDLModFlag) << "only the minute's check swaps";
     Tick(1);
     EXPECT_FALSE(Window->CheckForMoveNewYoutubeDLModFlag);
-    EXPECT_EQ(ReadAll(WorkingTool("yt-dlp")), tool);
+    EXPECT_EQ(test::ReadBytes(WorkingTool("yt-dlp")), tool);
     EXPECT_TRUE(QFileInfo(WorkingTool("yt-dlp")).isExecutable());
     EXPECT_EQ(Window->YTDLFileName, WorkingTool("yt-dlp"));
 }
@@ -262,8 +245,8 @@ TEST_F(UpdateFlow, AToolFetchedWhileNothingRunsIsPutInPlaceAtOnce)
 {
     OpenWindow();
     const QByteArray tool = "#!/bin/sh\necho 99.0\n";
-    Initiate(utFFMPEG, Serve("ffmpeg", tool), "99.0", Sha256(tool));
-    EXPECT_EQ(ReadAll(WorkingTool("ffmpeg")), tool);
+    Initiate(utFFMPEG, Serve("ffmpeg", tool), "99.0", test::Sha256Hex(tool));
+    EXPECT_EQ(test::ReadBytes(WorkingTool("ffmpeg")), tool);
     EXPECT_FALSE(QFile::exists(WorkingTool("ffmpeg") + ".new"));
     EXPECT_FALSE(Window->CheckForMoveNewFFMPEGModFlag);
     EXPECT_EQ(Window->FFMPEG_FILENAME, WorkingTool("ffmpeg"));
@@ -272,22 +255,22 @@ TEST_F(UpdateFlow, AToolFetchedWhileNothingRunsIsPutInPlaceAtOnce)
 TEST_F(UpdateFlow, AWaitingFfmpegIsNotFetchedAgain)
 {
     OpenWindow();
-    ASSERT_TRUE(Write(WorkingTool("ffmpeg") + ".new", "#!/bin/sh\n"));
+    ASSERT_TRUE(test::WriteBytes(WorkingTool("ffmpeg") + ".new", "#!/bin/sh\n"));
     Initiate(utFFMPEG, Server->HttpsUrl("/ffmpeg"), "99.0", QString(64, u'a'));
     EXPECT_EQ(Server->Requests(), QStringList {});
     EXPECT_TRUE(Window->CheckForMoveNewFFMPEGModFlag);
     Tick(ToolSwapCheckTicks);
     EXPECT_FALSE(Window->CheckForMoveNewFFMPEGModFlag);
-    EXPECT_EQ(ReadAll(WorkingTool("ffmpeg")), "#!/bin/sh\n");
+    EXPECT_EQ(test::ReadBytes(WorkingTool("ffmpeg")), "#!/bin/sh\n");
 }
 
 TEST_F(UpdateFlow, StartUpPutsWaitingToolsInPlace)
 {
-    ASSERT_TRUE(Write(WorkingTool("yt-dlp") + ".new", "new yt-dlp"));
-    ASSERT_TRUE(Write(WorkingTool("ffmpeg") + ".new", "new ffmpeg"));
+    ASSERT_TRUE(test::WriteBytes(WorkingTool("yt-dlp") + ".new", "new yt-dlp"));
+    ASSERT_TRUE(test::WriteBytes(WorkingTool("ffmpeg") + ".new", "new ffmpeg"));
     OpenWindow();
-    EXPECT_EQ(ReadAll(WorkingTool("yt-dlp")), "new yt-dlp");
-    EXPECT_EQ(ReadAll(WorkingTool("ffmpeg")), "new ffmpeg");
+    EXPECT_EQ(test::ReadBytes(WorkingTool("yt-dlp")), "new yt-dlp");
+    EXPECT_EQ(test::ReadBytes(WorkingTool("ffmpeg")), "new ffmpeg");
     EXPECT_EQ(Window->YTDLFileName, WorkingTool("yt-dlp"));
 }
 
@@ -309,8 +292,8 @@ TEST_F(UpdateFlow, ANoHoldsTheInstallerBackForADayAcrossARestart)
     const QByteArray package = test::BuildDebPackage("99.0");
     ASSERT_TRUE(QDir().mkpath(Served.filePath("install/manifest")));
     const QString manifest = QStringLiteral(R"({"clipwell": {"version": "99.0", "url": "%1", "sha256": "%2"}})")
-                                 .arg(Serve("clipwell.deb", package), Sha256(package));
-    ASSERT_TRUE(Write(Served.filePath(UpdateManifestPath().mid(1)), manifest.toUtf8()));
+                                 .arg(Serve("clipwell.deb", package), test::Sha256Hex(package));
+    ASSERT_TRUE(test::WriteBytes(Served.filePath(UpdateManifestPath().mid(1)), manifest.toUtf8()));
     Home.SetVariable("CLIPWELL_SITE", Server->HttpsUrl(QString()).toUtf8());
     const auto look = [this] {
         Window->StartUpdateCheck();
@@ -343,14 +326,15 @@ TEST_F(UpdateFlow, TheHeartbeatLooksForUpdatesTenSecondsAfterStart)
     const QByteArray ffmpeg = "#!/bin/sh\necho 'ffmpeg version 99.0'\n";
     ASSERT_TRUE(QDir().mkpath(Served.filePath("install/manifest")));
     const QString entry = QStringLiteral(R"("%1": {"version": "%2", "url": "%3", "sha256": "%4"})");
-    const QString manifest = "{" + entry.arg("clipwell", "99.0", Serve("clipwell.deb", package), Sha256(package)) + ", "
-        + entry.arg("ffmpeg", "99.0", Serve("ffmpeg", ffmpeg), Sha256(ffmpeg)) + "}";
-    ASSERT_TRUE(Write(Served.filePath(UpdateManifestPath().mid(1)), manifest.toUtf8()));
+    const QString manifest = "{"
+        + entry.arg("clipwell", "99.0", Serve("clipwell.deb", package), test::Sha256Hex(package)) + ", "
+        + entry.arg("ffmpeg", "99.0", Serve("ffmpeg", ffmpeg), test::Sha256Hex(ffmpeg)) + "}";
+    ASSERT_TRUE(test::WriteBytes(Served.filePath(UpdateManifestPath().mid(1)), manifest.toUtf8()));
     const QString release
         = QStringLiteral(R"({"tag_name": "2099.01.01", "assets": [
         {"name": "yt-dlp", "browser_download_url": "%1"},
         {"name": "SHA2-256SUMS", "browser_download_url": "%2"}]})")
-              .arg(Serve("yt-dlp", ytdl), Serve("SHA2-256SUMS", Sha256(ytdl).toUtf8() + "  yt-dlp\n"));
+              .arg(Serve("yt-dlp", ytdl), Serve("SHA2-256SUMS", test::Sha256Hex(ytdl).toUtf8() + "  yt-dlp\n"));
     Home.SetVariable("CLIPWELL_SITE", Server->HttpsUrl(QString()).toUtf8());
     Home.SetVariable("CLIPWELL_YTDLP_RELEASES", Serve("latest.json", release.toUtf8()).toUtf8());
 
@@ -364,9 +348,9 @@ TEST_F(UpdateFlow, TheHeartbeatLooksForUpdatesTenSecondsAfterStart)
                 && QFile::exists(WorkingTool("ffmpeg"));
         },
         60000));
-    EXPECT_EQ(ReadAll(Window->UPDATE_FILENAME), package);
-    EXPECT_EQ(ReadAll(WorkingTool("yt-dlp")), ytdl);
-    EXPECT_EQ(ReadAll(WorkingTool("ffmpeg")), ffmpeg);
+    EXPECT_EQ(test::ReadBytes(Window->UPDATE_FILENAME), package);
+    EXPECT_EQ(test::ReadBytes(WorkingTool("yt-dlp")), ytdl);
+    EXPECT_EQ(test::ReadBytes(WorkingTool("ffmpeg")), ffmpeg);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "tool/ProgressReader.h"
 
 #include "model/DownloadFileData.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +15,7 @@ namespace {
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
-bool WriteBytes(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using test::WriteBytes;
 
 TEST(ParseProgressTail, ReadsSizeAndPercentOfTheLastLine)
 {

@@ -1,5 +1,6 @@
 #include "tool/ToolVersionQuery.h"
 
+#include "support/TestFiles.h"
 #include "support/Wait.h"
 
 #include <QFile>
@@ -35,11 +36,7 @@ protected:
     QString Script(const QByteArray& body)
     {
         const QString fileName = Dir.filePath(QStringLiteral("tool%1").arg(++Count));
-        QFile file(fileName);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n" + body + "\n");
-        file.close();
-        file.setPermissions(file.permissions() | QFile::ExeOwner);
+        EXPECT_TRUE(test::WriteExecutable(fileName, "#!/bin/sh\n" + body + "\n"));
         return fileName;
     }
 

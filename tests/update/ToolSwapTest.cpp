@@ -1,4 +1,5 @@
 #include "update/ToolSwap.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,18 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool Write(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 TEST(SwapInNewTool, PutsTheNewFileInPlaceOnlyWhenNothingRuns)
 {
@@ -41,14 +30,14 @@ TEST(SwapInNewTool, PutsTheNewFileInPlaceOnlyWhenNothingRuns)
         QTemporaryDir dir;
         const QString tool = dir.filePath("yt-dlp");
         if (c.oldTool) {
-            ASSERT_TRUE(Write(tool, "old"));
+            ASSERT_TRUE(test::WriteBytes(tool, "old"));
         }
         if (c.newTool) {
-            ASSERT_TRUE(Write(NewToolFileName(tool), "new"));
+            ASSERT_TRUE(test::WriteBytes(NewToolFileName(tool), "new"));
         }
         EXPECT_EQ(SwapInNewTool(tool, c.inUse), c.result);
         const bool swapped = c.result == R::Swapped;
-        EXPECT_EQ(ReadAll(tool), swapped ? "new" : (c.oldTool ? "old" : ""));
+        EXPECT_EQ(test::ReadBytes(tool), swapped ? "new" : (c.oldTool ? "old" : ""));
         EXPECT_EQ(QFile::exists(NewToolFileName(tool)), c.newTool && !swapped);
         if (swapped) {
             EXPECT_TRUE(QFileInfo(tool).isExecutable());
@@ -62,10 +51,10 @@ TEST(SwapInNewTool, AFileSystemRefusalKeepsTheNewFileWaiting)
     // a folder full of files stands where the tool should go, and cannot be renamed over
     const QString tool = dir.filePath("ffmpeg");
     ASSERT_TRUE(QDir().mkpath(tool));
-    ASSERT_TRUE(Write(tool + "/inside", "x"));
-    ASSERT_TRUE(Write(NewToolFileName(tool), "new"));
+    ASSERT_TRUE(test::WriteBytes(tool + "/inside", "x"));
+    ASSERT_TRUE(test::WriteBytes(NewToolFileName(tool), "new"));
     EXPECT_EQ(SwapInNewTool(tool, false), TToolSwapResult::Failed);
-    EXPECT_EQ(ReadAll(NewToolFileName(tool)), "new");
+    EXPECT_EQ(test::ReadBytes(NewToolFileName(tool)), "new");
 }
 
 }

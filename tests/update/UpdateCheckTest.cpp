@@ -1,11 +1,11 @@
 #include "update/UpdateCheck.h"
 
+#include "support/TestFiles.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
 #include "util/HomeSandbox.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,17 +14,6 @@
 #include <optional>
 
 namespace {
-
-bool Write(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString Sha256(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
 
 // A product site with a manifest and a release channel on loopback HTTPS, and stand-ins for the
 // tools that answer their versions.
@@ -37,16 +26,16 @@ protected:
         Server = std::make_unique<test::TTestHttpServer>(test::TTestHttpServer::TOptions { Served.path(), 0, true });
         ASSERT_TRUE(Server->IsRunning()) << Server->Error().toStdString();
         const QByteArray ytdl = "new yt-dlp";
-        ASSERT_TRUE(Write(Served.filePath("yt-dlp"), ytdl));
-        ASSERT_TRUE(Write(Served.filePath("SHA2-256SUMS"), Sha256(ytdl).toUtf8() + "  yt-dlp\n"));
-        ASSERT_TRUE(Write(Served.filePath("latest"),
+        ASSERT_TRUE(test::WriteBytes(Served.filePath("yt-dlp"), ytdl));
+        ASSERT_TRUE(test::WriteBytes(Served.filePath("SHA2-256SUMS"), test::Sha256Hex(ytdl).toUtf8() + "  yt-dlp\n"));
+        ASSERT_TRUE(test::WriteBytes(Served.filePath("latest"),
             QStringLiteral(R"({"tag_name": "2099.01.01", "assets": [
                 {"name": "yt-dlp", "browser_download_url": "%1"},
                 {"name": "SHA2-256SUMS", "browser_download_url": "%2"}]})")
                 .arg(Server->HttpsUrl("/yt-dlp"), Server->HttpsUrl("/SHA2-256SUMS"))
                 .toUtf8()));
-        ReleaseOffer = TUpdateSignal { utYtdl, Server->HttpsUrl("/yt-dlp"), "2099.01.01", Sha256(ytdl) };
-        ASSERT_TRUE(Write(Served.filePath("manifest.json"),
+        ReleaseOffer = TUpdateSignal { utYtdl, Server->HttpsUrl("/yt-dlp"), "2099.01.01", test::Sha256Hex(ytdl) };
+        ASSERT_TRUE(test::WriteBytes(Served.filePath("manifest.json"),
             QStringLiteral(R"({"ffmpeg": {"version": "99.0", "url": "%1", "sha256": "%2"}})")
                 .arg(Server->HttpsUrl("/ffmpeg"), QString(64, u'f'))
                 .toUtf8()));
@@ -63,8 +52,7 @@ protected:
     QString Tool(const QString& name, const QByteArray& answer)
     {
         const QString fileName = Tools.filePath(name);
-        EXPECT_TRUE(Write(fileName, "#!/bin/sh\n" + answer + "\n"));
-        QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_TRUE(test::WriteExecutable(fileName, "#!/bin/sh\n" + answer + "\n"));
         return fileName;
     }
 
@@ -134,7 +122,7 @@ TEST_F(UpdateCheckTest, WhatDoesNotArriveOffersNothing)
         EXPECT_EQ(Check(), expected);
     }
     // the checksums listing does not name the tool
-    ASSERT_TRUE(Write(Served.filePath("SHA2-256SUMS"), QString(64, u'0').toUtf8() + "  yt-dlp.exe\n"));
+    ASSERT_TRUE(test::WriteBytes(Served.filePath("SHA2-256SUMS"), QString(64, u'0').toUtf8() + "  yt-dlp.exe\n"));
     Sources.ManifestUrl = Server->HttpsUrl("/manifest.json");
     Sources.YtdlpReleasesUrl = Server->HttpsUrl("/latest");
     EXPECT_EQ(Check(), QList<TUpdateSignal> { FFMPEGOffer });

@@ -1,4 +1,5 @@
 #include "util/AtomicFile.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,19 +8,13 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(AtomicFile, ReplacesOldContentAndLeavesNoTemporaryFile)
 {
     QTemporaryDir dir;
     const QString fileName = dir.filePath("list.xml");
     ASSERT_TRUE(WriteFileAtomically(fileName, "old content that is longer"));
     ASSERT_TRUE(WriteFileAtomically(fileName, "new"));
-    EXPECT_EQ(ReadAll(fileName), QByteArray("new"));
+    EXPECT_EQ(test::ReadBytes(fileName), QByteArray("new"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "list.xml" });
 }
 
@@ -31,7 +26,7 @@ TEST(AtomicFile, ReportsFailureWhenTheFolderCannotHoldTheFile)
         SCOPED_TRACE(path);
         EXPECT_FALSE(WriteFileAtomically(dir.filePath(path), "x"));
     }
-    EXPECT_EQ(ReadAll(dir.filePath("plain")), QByteArray("a file, not a folder"));
+    EXPECT_EQ(test::ReadBytes(dir.filePath("plain")), QByteArray("a file, not a folder"));
 }
 
 }

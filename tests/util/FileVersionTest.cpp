@@ -1,7 +1,7 @@
 #include "util/FileVersion.h"
+#include "support/TestFiles.h"
 #include "util/PEImageBuilder.h"
 #include "util/SystemHelpers.h"
-#include "util/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

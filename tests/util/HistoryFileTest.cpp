@@ -1,5 +1,5 @@
+#include "support/TestFiles.h"
 #include "util/SystemHelpers.h"
-#include "util/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

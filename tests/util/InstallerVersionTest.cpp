@@ -1,7 +1,7 @@
 #include "util/InstallerVersion.h"
 #include "support/DebPackageBuilder.h"
+#include "support/TestFiles.h"
 #include "util/PEImageBuilder.h"
-#include "util/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "util/ProgramDataFolders.h"
-#include "util/TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

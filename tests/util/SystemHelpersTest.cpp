@@ -1,6 +1,6 @@
 #include "util/SystemHelpers.h"
+#include "support/TestFiles.h"
 #include "util/HomeSandbox.h"
-#include "util/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

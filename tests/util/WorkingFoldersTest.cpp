@@ -1,8 +1,8 @@
 #include "util/WorkingFolders.h"
 #include "support/DebPackageBuilder.h"
+#include "support/TestFiles.h"
 #include "util/HomeSandbox.h"
 #include "util/PEImageBuilder.h"
-#include "util/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

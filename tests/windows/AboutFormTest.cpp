@@ -2,6 +2,7 @@
 
 #include "WindowTestFixture.h"
 #include "support/OpenedUrls.h"
+#include "support/TestFiles.h"
 #include "support/Wait.h"
 #include "util/HomeSandbox.h"
 #include "util/WorkingFolders.h"
@@ -36,11 +37,7 @@ protected:
     QString Script(const QString& name, const QByteArray& body)
     {
         const QString fileName = Tools.filePath(name);
-        QFile file(fileName);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n" + body + "\n");
-        file.close();
-        file.setPermissions(file.permissions() | QFile::ExeOwner);
+        EXPECT_TRUE(test::WriteExecutable(fileName, "#!/bin/sh\n" + body + "\n"));
         return fileName;
     }
 
