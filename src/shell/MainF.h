@@ -226,6 +226,8 @@ private:
 
     // MainF_Update
     bool CheckForMoveNewTool(const QString& toolName, bool& waitingFlag, QString& toolFileName);
+    // where a fetched tool waits to be put in place
+    QString WaitingToolFileName(const QString& toolName) const;
     void CountDownUpdate();
     void CheckForMoveNewTools();
 

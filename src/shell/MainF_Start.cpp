@@ -278,6 +278,8 @@ void TMainForm::OptionsActionExecute()
 void TMainForm::AboutActionExecute()
 {
     AboutForm->SetUpdateOffer(AboutUpdateOffer());
+    // an update may have put a tool in the working folder since the window was made
+    AboutForm->SetToolFileNames(YTDLFileName, FFMPEG_FILENAME);
     AboutForm->exec();
 }
 

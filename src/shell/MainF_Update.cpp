@@ -95,10 +95,10 @@ void TMainForm::InitiateAppUpdate(int uType, const QString& uUrl, const QString&
             QProcess::startDetached(YTDLFileName, { QStringLiteral("-U") }, AppDataDir);
             return;
         }
-        fetch(uUrl, NewToolFileName(ToolWorkingFolderPath(AppDataDir, YtdlToolName)));
+        fetch(uUrl, WaitingToolFileName(YtdlToolName));
         return;
     case utFFMPEG: {
-        const QString newFile = NewToolFileName(ToolWorkingFolderPath(AppDataDir, FFMPEGToolName));
+        const QString newFile = WaitingToolFileName(FFMPEGToolName);
         if (QFile::exists(newFile)) {
             CheckForMoveNewFFMPEGModFlag = true;
             return;
@@ -113,21 +113,20 @@ void TMainForm::InitiateAppUpdate(int uType, const QString& uUrl, const QString&
 
 void TMainForm::OnUpdateFileDownloaded(const QString&, const QString& _ResultString, const QString&)
 {
+    const bool downloaded = _ResultString.startsWith(DownloadedPrefix);
+    UpdateFilesFetching.remove(_ResultString.mid((downloaded ? DownloadedPrefix : FailedPrefix).size()));
     // a failed or refused download has already been cleaned up by the worker
-    if (_ResultString.startsWith(FailedPrefix))
-        UpdateFilesFetching.remove(_ResultString.mid(FailedPrefix.size()));
-    if (!_ResultString.startsWith(DownloadedPrefix))
+    if (!downloaded)
         return;
     const QString target = _ResultString.mid(DownloadedPrefix.size());
-    UpdateFilesFetching.remove(target);
     if (target == UPDATE_FILENAME) {
         // a package whose version cannot be read is no installer to offer
         if (!GetInstallerVersionStr(UPDATE_FILENAME).isEmpty())
             NeedInitiateUpdateDecCnt = QuestionAfterDownloadSecs;
-    } else if (target == NewToolFileName(ToolWorkingFolderPath(AppDataDir, YtdlToolName))) {
+    } else if (target == WaitingToolFileName(YtdlToolName)) {
         if (!CheckForMoveNewYoutubeDLMod())
             CheckForMoveNewYoutubeDLModFlag = true;
-    } else if (target == NewToolFileName(ToolWorkingFolderPath(AppDataDir, FFMPEGToolName))) {
+    } else if (target == WaitingToolFileName(FFMPEGToolName)) {
         if (!CheckForMoveNewFFMPEGMod())
             CheckForMoveNewFFMPEGModFlag = true;
     }
@@ -138,16 +137,25 @@ bool TMainForm::RunUpdateInstall(bool withMsg)
     if (!QFile::exists(UPDATE_FILENAME))
         return false;
     if (withMsg) {
-        const QString question = FillTextPattern(Language->Get(lsMessages, QStringLiteral("12220")),
-            { QStringLiteral("Clipwell"), GetInstallerVersionStr(UPDATE_FILENAME) });
+        const QString version = GetInstallerVersionStr(UPDATE_FILENAME);
+        const QString question = FillTextPattern(
+            Language->Get(lsMessages, QStringLiteral("12220")), { QStringLiteral("Clipwell"), version });
         if (QMessageBox::question(this, QStringLiteral("Clipwell"), question, QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
+            != QMessageBox::Yes) {
+            MyReg->WriteStringPar(DeclinedVersionKey, version);
+            MyReg->WriteStringPar(DeclinedAtKey, QString::number(QDateTime::currentSecsSinceEpoch()));
             return false;
+        }
     }
     // the desktop's software installer asks for consent and installs the package
     OpenFile(UPDATE_FILENAME);
     close();
     return true;
+}
+
+QString TMainForm::WaitingToolFileName(const QString& toolName) const
+{
+    return NewToolFileName(ToolWorkingFolderPath(AppDataDir, toolName));
 }
 
 bool TMainForm::CheckForMoveNewYoutubeDLMod()
@@ -175,8 +183,6 @@ bool TMainForm::CheckForMoveNewTool(const QString& toolName, bool& waitingFlag, 
     waitingFlag = false;
     // the working folder's tool comes before the one on PATH from now on
     toolFileName = ToolProgramPath(AppDataDir, toolName);
-    if (AboutForm)
-        AboutForm->SetToolFileNames(YTDLFileName, FFMPEG_FILENAME);
     return true;
 }
 
@@ -186,14 +192,8 @@ void TMainForm::CountDownUpdate()
         --NeedInitiateUpdateDecCnt;
     } else if (NeedInitiateUpdateDecCnt == 1 && isVisible() && isActiveWindow()) {
         NeedInitiateUpdateDecCnt = 0;
-        const QString offeredVersion = GetInstallerVersionStr(UPDATE_FILENAME);
-        if (!RunUpdateInstall(true)) {
+        if (!RunUpdateInstall(true))
             NeedInitiateUpdateDecCnt = QuestionAgainAfterSecs;
-            if (!offeredVersion.isEmpty()) {
-                MyReg->WriteStringPar(DeclinedVersionKey, offeredVersion);
-                MyReg->WriteStringPar(DeclinedAtKey, QString::number(QDateTime::currentSecsSinceEpoch()));
-            }
-        }
     }
 }
 
