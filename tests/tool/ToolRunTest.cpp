@@ -31,20 +31,22 @@ protected:
 
     QString CommandFile(const QString& name) const { return AppDataDir + QStringLiteral("temp/") + name; }
 
-    // Writes the one-line command file and starts it as a group of its own, as a tool run is.
+    // Writes the one-line command file and starts it as a group of its own: a plain group, or a
+    // tool run that records itself.
     qint64 StartGroup(const QString& commandFileName, const QByteArray& line)
     {
-        WriteFile(commandFileName, line + '\n');
-        const qint64 pid = StartCommandFile(commandFileName);
-        if (pid > 0)
-            Started << pid;
-        return pid;
+        return Start(commandFileName, line, &StartCommandFile);
     }
 
     qint64 StartRun(const QString& commandFileName, const QByteArray& line)
     {
+        return Start(commandFileName, line, &StartToolRun);
+    }
+
+    qint64 Start(const QString& commandFileName, const QByteArray& line, qint64 (*starter)(const QString&))
+    {
         WriteFile(commandFileName, line + '\n');
-        const qint64 pid = StartToolRun(commandFileName);
+        const qint64 pid = starter(commandFileName);
         if (pid > 0)
             Started << pid;
         return pid;
