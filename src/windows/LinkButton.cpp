@@ -1,10 +1,36 @@
 #include "windows/LinkButton.h"
 
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+namespace {
+
+// Flat buttons draw no focus frame in most styles, so a keyboard user would not see which link
+// Space opens: the frame is drawn here.
+class TLinkButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.backgroundColor = palette().color(QPalette::Window);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    }
+};
+
+}
 
 QPushButton* NewLinkButton(QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
+    auto* button = new TLinkButton(parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     QFont font = button->font();
