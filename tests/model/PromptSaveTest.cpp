@@ -156,8 +156,15 @@ TEST_F(PromptSaveTest, AQuickRunOfChangesSavesAtMostOnceASecondAndLosesNothing)
         10000));
     EXPECT_GE(saves, 3);
     EXPECT_GE(shortestGap, PromptSaveIntervalMs);
-    ASSERT_TRUE(test::WaitUntil([&] { return list->CheckForPromptSave(); }, 5000));
-    EXPECT_EQ(Saved()->Count(), added);
+    // The last item may already be in the run's last save, leaving nothing pending: the file is
+    // awaited, not one more save.
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+            list->CheckForPromptSave();
+            return Saved()->Count() == added;
+        },
+        5000))
+        << "saved " << Saved()->Count() << " of " << added;
 }
 
 TEST_F(PromptSaveTest, AFailedSaveIsTriedAgainASecondLater)
